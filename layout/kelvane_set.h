@@ -1,0 +1,81 @@
+// The root of the saved layouts: every user key's layouts, and the path of
+// the layout file they are kept in.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kelvane_username.h"
+#include "object.h"
+
+// What happened to a load or a save, for callers that want more than a bool.
+enum class LayoutFileStatus {
+  ok,
+  missing,      // no file at the path
+  openFailed,   // the file exists but could not be opened (locked, denied)
+  checksum,     // the packed data fails its checksum
+  damaged,      // the data cannot be unpacked or is not a layout stream
+  writeFailed,  // the new file could not be written or put in place
+  refused,      // saving would discard layouts this set could not read
+};
+
+struct LayoutFileResult {
+  LayoutFileStatus status = LayoutFileStatus::ok;
+  std::string message;  // for people: what failed, and where
+  std::string keptAs;   // a damaged file kept aside by Save
+};
+
+class CKelvaneSet : public CObject {
+ public:
+  static const CRuntimeClass runtimeClass;
+  using UserList = std::vector<std::unique_ptr<CKelvaneUsername>>;
+
+  // The layout file in the Windows system directory.
+  CKelvaneSet();
+  explicit CKelvaneSet(std::string filePath) : m_strFilePath(std::move(filePath)) {}
+
+  const CRuntimeClass* GetRuntimeClass() const noexcept override { return &runtimeClass; }
+  // Loading clears the set first. The user list; the root has no tag of its own.
+  void Serialize(CArchive& ar) override;
+
+  void DeleteAll() noexcept { m_users.clear(); }
+  // The first user whose name matches the current user key.
+  CKelvaneUsername* FindUser(ListPosition* position = nullptr) const;
+  // Appends at the tail and takes ownership.
+  void AddUser(std::unique_ptr<CKelvaneUsername> user);
+  const UserList& Users() const noexcept { return m_users; }
+
+  const std::string& GetFilePath() const noexcept { return m_strFilePath; }
+  void SetFilePath(std::string path) { m_strFilePath = std::move(path); }
+
+  // Reads the whole set from the layout file, replacing what the set holds.
+  // A missing file, or one that cannot be opened, leaves the set as it was;
+  // an empty file loads as nothing and leaves it as it was too; a damaged
+  // file empties it. A checksum failure is shown to the user, once.
+  bool Load(LayoutFileResult* result = nullptr);
+  // Writes the whole set to the layout file. The new file is written complete
+  // beside the old one and then put in its place, so a failed save leaves the
+  // old file as it was. A file this set could not read is never lost: a
+  // damaged one is first kept aside (".bad", ".bad1", ...), and one that could
+  // not be opened but reads soundly now is not overwritten (refused).
+  bool Save(LayoutFileResult* result = nullptr);
+
+ private:
+  UserList m_users;
+  std::string m_strFilePath;
+  // How the last Load of this set ended; Save judges the old file by it.
+  enum class LoadState { never, loaded, failed } m_loadState = LoadState::never;
+
+  LayoutFileResult KeepUnreadableFile() const;
+  LayoutFileResult WriteAndReplace();
+};
+
+// Reads a layout file image (a packed file or a plain stream) into set,
+// without UI. Used by Load, by tools, and by the fuzzer.
+LayoutFileResult ReadLayoutImage(const unsigned char* data, std::size_t size, CKelvaneSet& set);
+// The packed file for set, as Save writes it.
+std::vector<unsigned char> WriteLayoutImage(const CKelvaneSet& set);
+
+// The fixed password of every layout file.
+std::string LayoutPassword();

@@ -1,0 +1,175 @@
+// Load and Save of the layout file.
+#include <string>
+
+#include "compressed_archive.h"
+#include "file.h"
+#include "kelvane_set.h"
+#include "layout_classes.h"
+#include "platform.h"
+
+namespace {
+
+constexpr unsigned kLoadMode = CArchive::load | CArchive::bNoFlushOnDelete;
+constexpr unsigned kStoreMode = CArchive::store | CArchive::bNoFlushOnDelete;
+constexpr std::size_t kArchiveBuffer = 4096;
+
+LayoutFileResult Result(LayoutFileStatus status, std::string message) {
+  LayoutFileResult r;
+  r.status = status;
+  r.message = std::move(message);
+  return r;
+}
+
+// Reads set from an open file (packed or plain); on failure the set is empty.
+LayoutFileResult ReadFromFile(CFile& file, CKelvaneSet& set) {
+  try {
+    CCompressedArchive ar(&file, kLoadMode, kArchiveBuffer, LayoutPassword(), false, LayoutClasses());
+    if (file.GetLength() != 0) set.Serialize(ar);
+    ar.Close();
+    return {};
+  } catch (const CArchiveException& e) {
+    set.DeleteAll();
+    return Result(e.m_cause == CArchiveException::badChecksum ? LayoutFileStatus::checksum : LayoutFileStatus::damaged,
+                  e.m_cause == CArchiveException::badChecksum ? std::string("layout file fails its checksum")
+                                                              : std::string("layout file is damaged: ") + e.what());
+  } catch (const CFileException& e) {
+    set.DeleteAll();
+    return Result(LayoutFileStatus::openFailed, e.what());
+  } catch (const std::bad_alloc&) {
+    set.DeleteAll();
+    return Result(LayoutFileStatus::damaged, "layout file is damaged: out of memory reading it");
+  }
+}
+
+std::string ReadWholeFile(CFile& file) {
+  std::string bytes(static_cast<std::size_t>(file.GetLength()), '\0');
+  bytes.resize(file.Read(bytes.data(), bytes.size()));
+  return bytes;
+}
+
+void WriteWholeFile(const std::string& path, const void* data, std::size_t size) {
+  CFile file;
+  CFileException error(CFileException::generic, 0, path);
+  if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive, &error)) throw error;
+  file.Write(data, size);
+  file.Flush();
+  file.Close();
+}
+
+}  // namespace
+
+LayoutFileResult ReadLayoutImage(const unsigned char* data, std::size_t size, CKelvaneSet& set) {
+  CMemFile image(std::vector<unsigned char>(data, data + size));
+  return ReadFromFile(image, set);
+}
+
+std::vector<unsigned char> WriteLayoutImage(const CKelvaneSet& set) {
+  CMemFile image;
+  CCompressedArchive ar(&image, kStoreMode, kArchiveBuffer, LayoutPassword(), false);
+  const_cast<CKelvaneSet&>(set).Serialize(ar);  // storing leaves the set as it is
+  ar.Close();
+  return image.Detach();
+}
+
+bool CKelvaneSet::Load(LayoutFileResult* result) {
+  LayoutFileResult r;
+  CFile file;
+  CFileException error(CFileException::generic, 0, m_strFilePath);
+  if (!file.Open(m_strFilePath, CFile::modeRead | CFile::shareDenyWrite, &error)) {
+    const bool missing = error.m_cause == CFileException::fileNotFound;
+    r = Result(missing ? LayoutFileStatus::missing : LayoutFileStatus::openFailed, error.what());
+    // Nothing was read, so nothing of the file is at stake when Save replaces it,
+    // unless it exists and could not be opened.
+    m_loadState = missing ? LoadState::never : LoadState::failed;
+  } else {
+    {
+      WaitCursor wait;
+      r = ReadFromFile(file, *this);
+    }
+    file.Abort();  // read only: nothing to lose by not checking the close
+    m_loadState = r.status == LayoutFileStatus::ok ? LoadState::loaded : LoadState::failed;
+    if (r.status == LayoutFileStatus::checksum) CurrentPlatform().ShowChecksumMessage();
+  }
+  if (result) *result = r;
+  return r.status == LayoutFileStatus::ok;
+}
+
+LayoutFileResult CKelvaneSet::KeepUnreadableFile() const {
+  CFile old;
+  CFileException error(CFileException::generic, 0, m_strFilePath);
+  if (!old.Open(m_strFilePath, CFile::modeRead | CFile::shareDenyWrite, &error)) {
+    if (error.m_cause == CFileException::fileNotFound) return {};
+    return Result(LayoutFileStatus::refused, std::string("cannot check the layout file it would replace: ") + error.what());
+  }
+  std::string bytes;
+  try {
+    bytes = ReadWholeFile(old);
+  } catch (const std::exception& e) {
+    return Result(LayoutFileStatus::refused, std::string("cannot read the layout file it would replace: ") + e.what());
+  }
+  old.Abort();
+
+  CKelvaneSet scratch{std::string()};
+  const LayoutFileResult check =
+      ReadLayoutImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), scratch);
+  if (check.status == LayoutFileStatus::ok) {
+    if (m_loadState == LoadState::failed)
+      return Result(LayoutFileStatus::refused, m_strFilePath + " holds layouts that could not be read before; not replaced");
+    return {};
+  }
+  // Damaged: keep it under the first free name, never over an earlier one.
+  for (int n = 0; n < 100; ++n) {
+    const std::string keep = m_strFilePath + ".bad" + (n == 0 ? std::string() : std::to_string(n));
+    if (CFile::Exists(keep)) continue;
+    try {
+      WriteWholeFile(keep, bytes.data(), bytes.size());
+    } catch (const std::exception& e) {
+      CFile::Remove(keep);
+      return Result(LayoutFileStatus::refused, std::string("cannot keep the damaged layout file aside: ") + e.what());
+    }
+    LayoutFileResult kept;
+    kept.keptAs = keep;
+    return kept;
+  }
+  return Result(LayoutFileStatus::refused, "no free name to keep the damaged layout file aside");
+}
+
+LayoutFileResult CKelvaneSet::WriteAndReplace() {
+  const std::string temp = m_strFilePath + ".new";
+  CFile file;
+  CFileException error(CFileException::generic, 0, temp);
+  if (!file.Open(temp, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &error))
+    return Result(LayoutFileStatus::writeFailed, error.what());
+  try {
+    CCompressedArchive ar(&file, kStoreMode, kArchiveBuffer, LayoutPassword(), false);
+    Serialize(ar);
+    ar.Close();
+    file.Flush();
+    file.Close();
+  } catch (const std::exception& e) {
+    file.Abort();
+    CFile::Remove(temp);
+    return Result(LayoutFileStatus::writeFailed, std::string("cannot write ") + temp + ": " + e.what());
+  }
+  if (!CFile::Replace(temp, m_strFilePath)) {
+    CFile::Remove(temp);
+    return Result(LayoutFileStatus::writeFailed, "cannot put the new layout file in place of " + m_strFilePath);
+  }
+  return {};
+}
+
+bool CKelvaneSet::Save(LayoutFileResult* result) {
+  LayoutFileResult r;
+  {
+    WaitCursor wait;
+    if (m_loadState != LoadState::loaded) r = KeepUnreadableFile();
+    if (r.status == LayoutFileStatus::ok) {
+      const std::string keptAs = r.keptAs;
+      r = WriteAndReplace();
+      r.keptAs = keptAs;
+    }
+  }
+  if (r.status == LayoutFileStatus::ok) m_loadState = LoadState::loaded;  // the file now holds this set
+  if (result) *result = r;
+  return r.status == LayoutFileStatus::ok;
+}

@@ -1,0 +1,6 @@
+#include "platform.h"
+
+LayoutPlatform& DefaultPlatform() {
+  static NullPlatform platform;
+  return platform;
+}

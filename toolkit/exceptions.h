@@ -1,0 +1,38 @@
+// Errors of the toolkit's archive and files. They are thrown while an object
+// stream is read or written and caught where a file is loaded or saved; no
+// window, dialog or hook procedure ever lets one escape.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+class CArchiveException : public std::runtime_error {
+ public:
+  enum Cause {
+    generic,
+    endOfFile,      // the data ends inside a value
+    badClass,       // unknown class name, or an object of a class the reader did not expect
+    badSchema,      // a class record with another schema than the class's
+    badIndex,       // a tag naming an index never assigned, or a back-reference
+    badCount,       // a count or length larger than the remaining data can hold
+    badCompression, // the packed data does not inflate, or inflates to another length
+    badChecksum,    // the packed data fails its Adler-32 check
+    badHeader,      // a packed file shorter than its header
+  };
+
+  CArchiveException(Cause cause, const std::string& what)
+      : std::runtime_error(what), m_cause(cause) {}
+
+  Cause m_cause;
+};
+
+class CFileException : public std::runtime_error {
+ public:
+  enum Cause { generic, fileNotFound, accessDenied, sharingViolation, diskFull, endOfFile };
+
+  CFileException(Cause cause, unsigned long osError, const std::string& what)
+      : std::runtime_error(what), m_cause(cause), m_lOsError(osError) {}
+
+  Cause m_cause;
+  unsigned long m_lOsError;
+};
