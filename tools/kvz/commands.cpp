@@ -60,8 +60,8 @@ CommandLine Parse(const std::vector<std::string>& args) {
 
 // Exactly one operand, and no option the command does not take.
 const std::string& Operand(const CommandLine& line, const char* what, bool takesOutput, bool takesDumpOptions) {
-  if (line.operands.empty()) throw Usage(line.command + " needs " + what);
-  if (line.operands.size() > 1) throw Usage(line.command + " takes one " + what + ", not '" + line.operands[1] + "'");
+  if (line.operands.empty()) throw Usage(line.command + " needs a " + what);
+  if (line.operands.size() > 1) throw Usage(line.command + " takes one " + what + ", not also '" + line.operands[1] + "'");
   if (line.output && !takesOutput) throw Usage(line.command + " does not take -o");
   if (line.ascii && !takesDumpOptions) throw Usage(line.command + " does not take --ascii");
   if (line.pretty && !takesDumpOptions) throw Usage(line.command + " does not take --pretty");
@@ -74,7 +74,7 @@ void Flush(std::ostream& out) {
 }
 
 int Dump(const CommandLine& line, std::ostream& out) {
-  const std::string& path = Operand(line, "a layout file", false, true);
+  const std::string& path = Operand(line, "layout file", false, true);
   CKelvaneSet set{std::string()};
   LoadLayoutFile(path, set);
   out << SetToJson(set).dump(line.pretty ? 2 : -1, ' ', line.ascii) << '\n';
@@ -90,7 +90,7 @@ std::string ReadJsonText(const std::string& source, std::istream& in) {
 }
 
 int Build(const CommandLine& line, std::istream& in, std::ostream& out, std::ostream& err) {
-  const std::string& source = Operand(line, "a JSON file", true, false);
+  const std::string& source = Operand(line, "JSON file", true, false);
   if (!line.output) throw Usage("build needs -o FILE, the layout file to write");
   const std::string shownSource = source == "-" ? std::string("standard input") : source;
   const nlohmann::ordered_json doc = ParseStrictJson(ReadJsonText(source, in), shownSource);
@@ -108,7 +108,7 @@ int Build(const CommandLine& line, std::istream& in, std::ostream& out, std::ost
 }
 
 int Check(const CommandLine& line, std::ostream& out) {
-  const std::string& path = Operand(line, "a layout file", false, false);
+  const std::string& path = Operand(line, "layout file", false, false);
   CKelvaneSet set{std::string()};
   const std::string format = LoadLayoutFile(path, set);
   out << path << ": ok: " << SummarizeSet(set) << "; " << format << '\n';
