@@ -12,6 +12,9 @@ CKelvaneSet::CKelvaneSet() {
   std::string path = CurrentPlatform().SystemDirectory();
   if (path.empty() || path.back() != '\\') path += '\\';
   m_strFilePath = path + "Kelvane.cfg";
+#if defined(KV_DESKTOP_CLIENT)
+  FindDesktopListView(m_hDesktopListView);
+#endif
 }
 
 void CKelvaneSet::Serialize(CArchive& ar) {

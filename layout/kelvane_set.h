@@ -9,6 +9,10 @@
 #include "kelvane_username.h"
 #include "object.h"
 
+#if defined(KV_DESKTOP_SERVER) || defined(KV_DESKTOP_CLIENT)
+struct HWND__;  // a window handle, without the system's headers
+#endif
+
 // What happened to a load or a save, for callers that want more than a bool.
 enum class LayoutFileStatus {
   ok,
@@ -61,11 +65,38 @@ class CKelvaneSet : public CObject {
   // not be opened but reads soundly now is not overwritten (refused).
   bool Save(LayoutFileResult* result = nullptr);
 
+#if defined(KV_DESKTOP_SERVER)
+  // Inside the desktop's process: replaces the current user's layout for the
+  // current screen size with the icons of listView, and writes the file.
+  bool SaveDesktop(HWND__* listView);
+  // Moves the icons of listView to the layout saved for the current user at
+  // width by height (the current screen size when either is 0).
+  bool RestoreDesktop(HWND__* listView, int width, int height);
+#endif
+
+#if defined(KV_DESKTOP_CLIENT)
+  // The desktop icon view: "Progman" > "SHELLDLL_DefView" > "SysListView32".
+  static void FindDesktopListView(HWND__*& listView);
+  // Has the desktop server save the desktop for the current user and size.
+  bool RequestSave();
+  // Has the desktop server restore a layout; lParam 0 means the current
+  // screen size, otherwise its low word is a width and its high word a height.
+  bool RequestRestore(long lParam);
+  // Whether the layout file holds a layout for the current user and size.
+  bool BackupExists();
+  HWND__* GetDesktopListView() const noexcept { return m_hDesktopListView; }
+#endif
+
  private:
   UserList m_users;
   std::string m_strFilePath;
   // How the last Load of this set ended; Save judges the old file by it.
   enum class LoadState { never, loaded, failed } m_loadState = LoadState::never;
+
+#if defined(KV_DESKTOP_CLIENT)
+  bool Request(unsigned message, long param);
+  HWND__* m_hDesktopListView = nullptr;
+#endif
 
   LayoutFileResult KeepUnreadableFile() const;
   LayoutFileResult WriteAndReplace();

@@ -64,6 +64,14 @@ bool Win32LayoutPlatform::NamesEqual(std::string_view a, std::string_view b) {
 }
 
 LayoutPlatform& DefaultPlatform() {
+#if defined(KV_DESKTOP_CLIENT)
+  // The executable compares names in the ANSI code page; the desktop server,
+  // inside the shell, folds ASCII letters only.
+  static Win32LayoutPlatform platform("Kelvane", Win32LayoutPlatform::NameComparison::ansiCodePage);
+#elif defined(KV_DESKTOP_SERVER)
+  static Win32LayoutPlatform platform("Quillet");
+#else
   static Win32LayoutPlatform platform;
+#endif
   return platform;
 }

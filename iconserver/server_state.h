@@ -1,0 +1,20 @@
+// State of the desktop server in each process that maps the library.
+#pragma once
+
+#include <windows.h>
+
+namespace quillet {
+
+struct Messages {
+  UINT restore;
+  UINT save;
+  UINT ready;
+};
+
+HINSTANCE Instance() noexcept;
+const Messages& RegisteredMessages() noexcept;
+
+// Creates the hidden server window in the calling (desktop) thread.
+HWND CreateServerWindow() noexcept;
+
+}  // namespace quillet
