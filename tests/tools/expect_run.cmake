@@ -1,5 +1,5 @@
 # Runs a program and checks how it ended, for tests of the real executable:
-#   cmake -DEXPECT_CODE=N [-DEXPECT_STDOUT_FILE=F] [-DEXPECT_STDERR=REGEX]
+#   cmake -DOUT_FILE=F -DEXPECT_CODE=N [-DEXPECT_STDOUT_FILE=F] [-DEXPECT_STDERR=REGEX]
 #         -P expect_run.cmake -- [EMULATOR] PROGRAM ARGS...
 # EXPECT_STDOUT_FILE: standard output must equal the file byte for byte.
 set(command)
@@ -14,21 +14,26 @@ foreach(i RANGE 1 ${CMAKE_ARGC})
     set(seen_separator TRUE)
   endif()
 endforeach()
-if(NOT command)
-  message(FATAL_ERROR "expect_run.cmake: no command after --")
+if(NOT command OR NOT OUT_FILE)
+  message(FATAL_ERROR "expect_run.cmake: needs -DOUT_FILE and a command after --")
 endif()
 
-execute_process(COMMAND ${command} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+# Standard output goes to OUT_FILE: an output variable would have "\r\n" read as "\n".
+set(out_file "${OUT_FILE}")
+execute_process(COMMAND ${command} RESULT_VARIABLE code OUTPUT_FILE "${out_file}" ERROR_VARIABLE err)
+file(READ "${out_file}" out)
 message("exit ${code}\nstdout:\n${out}\nstderr:\n${err}")
 if(NOT "${code}" STREQUAL "${EXPECT_CODE}")
   message(FATAL_ERROR "exit code ${code}, expected ${EXPECT_CODE}")
 endif()
 if(DEFINED EXPECT_STDOUT_FILE)
-  file(READ "${EXPECT_STDOUT_FILE}" expected)
-  if(NOT out STREQUAL expected)
+  file(SHA256 "${EXPECT_STDOUT_FILE}" expected)
+  file(SHA256 "${out_file}" actual)
+  if(NOT actual STREQUAL expected)
     message(FATAL_ERROR "standard output differs from ${EXPECT_STDOUT_FILE}")
   endif()
 endif()
 if(DEFINED EXPECT_STDERR AND NOT err MATCHES "${EXPECT_STDERR}")
   message(FATAL_ERROR "standard error does not match ${EXPECT_STDERR}")
 endif()
+file(REMOVE "${out_file}")
