@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <utility>
 
@@ -74,3 +75,27 @@ struct WindowTraits {
   static void Close(Type h) noexcept { DestroyWindow(h); }
 };
 using unique_hwnd = UniqueHandle<WindowTraits>;
+
+struct ImageListTraits {
+  using Type = HIMAGELIST;
+  static Type Empty() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { ImageList_Destroy(h); }
+};
+using unique_himagelist = UniqueHandle<ImageListTraits>;
+
+template <class Object>
+struct GdiObjectTraits {
+  using Type = Object;
+  static Type Empty() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { DeleteObject(h); }
+};
+using unique_hbitmap = UniqueHandle<GdiObjectTraits<HBITMAP>>;
+using unique_hbrush = UniqueHandle<GdiObjectTraits<HBRUSH>>;
+
+// A device context of CreateCompatibleDC.
+struct MemoryDcTraits {
+  using Type = HDC;
+  static Type Empty() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { DeleteDC(h); }
+};
+using unique_memory_dc = UniqueHandle<MemoryDcTraits>;
