@@ -12,6 +12,12 @@ struct DeskIcon {
   int y = 0;
 };
 
+// Labels compare as bytes: the view keeps them as it was given them.
+inline bool operator==(const DeskIcon& a, const DeskIcon& b) {
+  return a.label == b.label && a.x == b.x && a.y == b.y;
+}
+inline bool operator!=(const DeskIcon& a, const DeskIcon& b) { return !(a == b); }
+
 // The icons of --icons: a few everyday labels (some with windows-1252 letters
 // beyond ASCII) and then prefix + "0001.lnk", "0002.lnk", ... on a grid
 // filled column by column, as the desktop fills it. All labels differ. The

@@ -8,6 +8,11 @@ namespace {
 
 constexpr char kDesktopLockName[] = "KvDeskhostDesktop";
 
+bool Refuse(std::string* error, const std::string& message) {
+  if (error) *error = message;
+  return false;
+}
+
 // The quoting CommandLineToArgvW and the MinGW runtime undo: backslashes
 // count only before a quote.
 std::string Quote(const std::string& arg) {
@@ -56,19 +61,24 @@ bool DeskhostProcess::Fail(std::string* error, const std::string& message) {
   return false;
 }
 
-namespace {
 
-bool Refuse(std::string* error, const std::string& message) {
-  if (error) *error = message;
-  return false;
+bool DeskhostDesktopLock::Acquire(DWORD timeoutMs, std::string* error) {
+  if (m_held) return true;
+  m_mutex.reset(CreateMutexA(nullptr, FALSE, kDesktopLockName));
+  if (!m_mutex) return Refuse(error, "cannot create the desktop lock");
+  const DWORD waited = WaitForSingleObject(m_mutex.get(), timeoutMs);
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    m_mutex.reset();
+    return Refuse(error, "another host kept the desktop for " + std::to_string(timeoutMs) + " ms");
+  }
+  m_held = true;
+  return true;
 }
 
-}  // namespace
-
-void DeskhostProcess::Unlock() noexcept {
-  if (m_locked) ReleaseMutex(m_desktopLock.get());
-  m_locked = false;
-  m_desktopLock.reset();
+void DeskhostDesktopLock::Release() noexcept {
+  if (m_held) ReleaseMutex(m_mutex.get());
+  m_held = false;
+  m_mutex.reset();
 }
 
 bool DeskhostProcess::Start(const std::vector<std::string>& args, std::string* error, DWORD timeoutMs) {
@@ -78,13 +88,7 @@ bool DeskhostProcess::Start(const std::vector<std::string>& args, std::string* e
   if (GetFileAttributesA(exe.c_str()) == INVALID_FILE_ATTRIBUTES) return Fail(error, exe + " does not exist");
 
   const DWORD start = GetTickCount();
-  m_desktopLock.reset(CreateMutexA(nullptr, FALSE, kDesktopLockName));
-  if (!m_desktopLock) return Fail(error, "cannot create the desktop lock");
-  const DWORD waited = WaitForSingleObject(m_desktopLock.get(), timeoutMs);
-  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
-    return Fail(error, "another host kept the desktop for " + std::to_string(timeoutMs) + " ms");
-  }
-  m_locked = true;
+  if (!m_desktopLock.Acquire(timeoutMs, error)) return false;
 
   // --host: a lone "--autoarrange on" would otherwise address a running host.
   std::string commandLine = Quote(exe) + " --host";
@@ -137,6 +141,6 @@ bool DeskhostProcess::Stop(DWORD timeoutMs) {
   m_processId = 0;
   m_threadId = 0;
   m_progman = m_defView = m_listView = nullptr;
-  Unlock();
+  m_desktopLock.Release();
   return clean;
 }

@@ -17,6 +17,26 @@
 
 #include "handle.h"
 
+// The right to run a host: one at a time in a Wine server. DeskhostProcess
+// holds it from Start to Stop; a test that needs no host running holds it
+// itself. Windows gives it up by itself if the holding process dies.
+class DeskhostDesktopLock {
+ public:
+  DeskhostDesktopLock() = default;
+  ~DeskhostDesktopLock() { Release(); }
+  DeskhostDesktopLock(const DeskhostDesktopLock&) = delete;
+  DeskhostDesktopLock& operator=(const DeskhostDesktopLock&) = delete;
+
+  // Waits up to timeoutMs for the holder to let go. Recursive within a thread.
+  bool Acquire(DWORD timeoutMs, std::string* error = nullptr);
+  void Release() noexcept;
+  bool held() const noexcept { return m_held; }
+
+ private:
+  unique_handle m_mutex;
+  bool m_held = false;
+};
+
 class DeskhostProcess {
  public:
   DeskhostProcess() = default;
@@ -45,9 +65,7 @@ class DeskhostProcess {
   HANDLE process() const noexcept { return m_process.get(); }
 
  private:
-  // Held from Start to Stop; Windows gives it up by itself if this process dies.
-  unique_handle m_desktopLock;
-  bool m_locked = false;
+  DeskhostDesktopLock m_desktopLock;
   unique_handle m_process;
   DWORD m_processId = 0;
   DWORD m_threadId = 0;
@@ -57,5 +75,4 @@ class DeskhostProcess {
 
   // Sets *error and stops what Start got going.
   bool Fail(std::string* error, const std::string& message);
-  void Unlock() noexcept;
 };

@@ -20,6 +20,8 @@ class DesktopWindows {
   // Tells the outside that every icon is in place and commands are taken.
   void MarkReady();
 
+  // Gives the windows up without destroying them.
+  void Release() noexcept { m_progman.release(); }
   HWND progman() const noexcept { return m_progman.get(); }
   HWND listView() const noexcept { return m_listView; }
 
