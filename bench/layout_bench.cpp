@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -180,6 +181,36 @@ void BM_SaveLoad(benchmark::State& state) {
   }
 }
 
+// Both in every iteration, timed apart: other load on the machine then slows
+// both alike, so their ratio holds steadier than that of two separate runs.
+void BM_Paired(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  const Bytes& stream = g_fixture->stream;
+  Bytes packed(compressBound(static_cast<uLong>(stream.size())));
+  Bytes unpacked(stream.size());
+  CKelvaneSet loaded(g_fixture->set->GetFilePath());
+  Clock::duration ours{}, base{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    uLongf packedLength = static_cast<uLongf>(packed.size());
+    if (compress(packed.data(), &packedLength, stream.data(), static_cast<uLong>(stream.size())) != Z_OK)
+      Die("compress failed");
+    uLongf unpackedLength = static_cast<uLongf>(unpacked.size());
+    if (uncompress(unpacked.data(), &unpackedLength, packed.data(), packedLength) != Z_OK) Die("uncompress failed");
+    benchmark::DoNotOptimize(unpacked.data());
+    const auto t1 = Clock::now();
+    if (!g_fixture->set->Save()) Die("Save failed");
+    if (!loaded.Load()) Die("Load failed");
+    const auto t2 = Clock::now();
+    base += t1 - t0;
+    ours += t2 - t1;
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_ms"] = std::chrono::duration<double, std::milli>(ours).count() / n;
+  state.counters["base_ms"] = std::chrono::duration<double, std::milli>(base).count() / n;
+  state.counters["ratio"] = std::chrono::duration<double>(ours).count() / std::chrono::duration<double>(base).count();
+}
+
 void BM_Save(benchmark::State& state) {
   for (auto _ : state) {
     if (!g_fixture->set->Save()) Die("Save failed");
@@ -216,6 +247,7 @@ void BM_StreamStoreLoad(benchmark::State& state) {
 #define KV_BENCH(fn) BENCHMARK(fn)->Unit(benchmark::kMillisecond)->UseRealTime()
 KV_BENCH(BM_Baseline_CompressUncompress);
 KV_BENCH(BM_SaveLoad);
+KV_BENCH(BM_Paired);
 KV_BENCH(BM_Baseline_Compress);
 KV_BENCH(BM_Baseline_Uncompress);
 KV_BENCH(BM_Save);
@@ -234,10 +266,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (run.run_type == Run::RT_Iteration || median) {
         const std::string name = run.run_name.function_name;
-        if (median || m_times.count(name) == 0) m_times[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+        if (median || m_times.count(name) == 0) {
+          m_times[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+          const auto ratio = run.counters.find("ratio");
+          if (ratio != run.counters.end()) m_paired[name] = ratio->second.value;
+        }
       }
     }
     ConsoleReporter::ReportRuns(runs);
+  }
+
+  void PrintPaired(const char* what, const std::string& name) const {
+    const auto r = m_paired.find(name);
+    if (r != m_paired.end()) std::printf("ratio %-42s = %5.2f  (interleaved in one loop)\n", what, r->second);
   }
 
   void PrintRatio(const char* what, const std::string& ours, const std::string& base) const {
@@ -254,6 +295,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     double real, cpu;
   };
   std::map<std::string, Times> m_times;
+  std::map<std::string, double> m_paired;
 };
 
 // Peak resident memory over a Load into an empty set, from /proc: the peak is
@@ -308,6 +350,7 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   std::printf("\n");
   reporter.PrintRatio("load+save / compress+uncompress", "BM_SaveLoad", "BM_Baseline_CompressUncompress");
+  reporter.PrintPaired("load+save / compress+uncompress", "BM_Paired");
   reporter.PrintRatio("save / compress", "BM_Save", "BM_Baseline_Compress");
   reporter.PrintRatio("load / uncompress", "BM_Load", "BM_Baseline_Uncompress");
   reporter.PrintRatio("in-memory write+read / compress+uncompress", "BM_WriteReadImage",
