@@ -31,7 +31,7 @@ LRESULT CALLBACK GetMessageHook(int code, WPARAM wParam, LPARAM lParam) noexcept
 
 }  // namespace
 
-extern "C" int WINAPI SetQuilletHook(DWORD threadId) {
+extern "C" int SetQuilletHook(DWORD threadId) {
   if (threadId != 0) {
     if (g_hook != nullptr) return 0;
     g_clientThread = GetCurrentThreadId();

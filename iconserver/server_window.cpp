@@ -62,9 +62,14 @@ INT_PTR CALLBACK ServerDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
 }  // namespace
 
 HWND CreateServerWindow() noexcept {
-  HWND window = CreateDialogParamA(Instance(), MAKEINTRESOURCEA(IDD_SERVER), nullptr, ServerDialogProc, 0);
-  if (window != nullptr) PinLibrary();
-  return window;
+  // One server window per process: one left by an abandoned request would
+  // otherwise answer in place of the new one. This thread owns both, so the
+  // old one is not in the middle of anything.
+  static HWND current = nullptr;
+  if (current != nullptr && IsWindow(current)) DestroyWindow(current);
+  current = CreateDialogParamA(Instance(), MAKEINTRESOURCEA(IDD_SERVER), nullptr, ServerDialogProc, 0);
+  if (current != nullptr) PinLibrary();
+  return current;
 }
 
 }  // namespace quillet

@@ -1,0 +1,385 @@
+// Save and restore of a real icon view across two processes: the client in
+// this test process, the server injected into the stand-in desktop.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+#include <tlhelp32.h>
+
+#include <cstdio>
+
+#include "desktop_test_util.h"
+
+namespace {
+
+class DesktopRequest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RemoveLayoutFiles();
+    SetMultiUser(false);
+    SetDesktopRequestTimeouts({});
+  }
+  void TearDown() override {
+    EXPECT_TRUE(NoHookInstalled()) << "a request left its hook installed";
+    host.Stop();
+    RemoveLayoutFiles();
+    SetMultiUser(false);
+  }
+
+  void Start(const std::vector<std::string>& args) {
+    std::string error;
+    ASSERT_TRUE(host.Start(args, &error)) << error;
+  }
+  std::vector<DeskIcon> Icons() {
+    std::vector<DeskIcon> icons;
+    std::string error;
+    EXPECT_TRUE(DeskhostReadIcons(icons, &error, host.progman())) << error;
+    return icons;
+  }
+  void Move(long index, int x, int y) {
+    std::string error;
+    ASSERT_TRUE(DeskhostMove(index, x, y, &error, host.progman())) << error;
+  }
+  void Add(const std::string& label, int x, int y) {
+    std::string error;
+    ASSERT_TRUE(DeskhostAdd(label, x, y, &error, host.progman())) << error;
+  }
+  void Scramble(std::uint32_t seed) {
+    std::string error;
+    ASSERT_TRUE(DeskhostScramble(seed, &error, host.progman())) << error;
+  }
+  // The layout file as this process reads it.
+  std::vector<const CKelvaneUsername*> SavedUsers(CKelvaneSet& file) {
+    EXPECT_TRUE(file.Load());
+    std::vector<const CKelvaneUsername*> users;
+    for (const auto& u : file.Users()) users.push_back(u.get());
+    return users;
+  }
+
+  DeskhostProcess host;
+};
+
+TEST_F(DesktopRequest, BackupScrambleRestorePutsEveryIconBack) {
+  Start({"--icons", "40"});
+  const std::vector<DeskIcon> saved = Icons();
+  CKelvaneSet client;
+  ASSERT_TRUE(client.RequestSave());
+  Scramble(7);
+  ASSERT_NE(Icons(), saved);
+  ASSERT_TRUE(client.RequestRestore(0));
+  EXPECT_EQ(Icons(), saved);
+}
+
+TEST_F(DesktopRequest, SavingAgainReplacesOnlyThisUsersLayoutForThisSize) {
+  const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+  {
+    CKelvaneSet file(CKelvaneSet().GetFilePath());
+    auto other = std::make_unique<CKelvaneUsername>("Other");
+    other->AddResolution(std::make_unique<CKelvaneResolution>(w, h));
+    other->Resolutions().back()->AddItem("Theirs", {1, 2});
+    file.AddUser(std::move(other));
+    auto mine = std::make_unique<CKelvaneUsername>("");
+    mine->AddResolution(std::make_unique<CKelvaneResolution>(800, 600));
+    mine->Resolutions().back()->AddItem("Small", {3, 4});
+    file.AddUser(std::move(mine));
+    ASSERT_TRUE(file.Save());
+  }
+  Start({"--icons", "10"});
+  CKelvaneSet client;
+  ASSERT_TRUE(client.RequestSave());
+  Move(0, 500, 400);
+  ASSERT_TRUE(client.RequestSave());
+
+  CKelvaneSet file(client.GetFilePath());
+  const auto users = SavedUsers(file);
+  ASSERT_EQ(users.size(), 2u);
+  EXPECT_EQ(users[0]->GetName(), "Other");
+  ASSERT_EQ(users[0]->Resolutions().size(), 1u);
+  EXPECT_EQ(users[0]->Resolutions()[0]->Items()[0]->GetText(), "Theirs");
+  const auto& mine = users[1]->Resolutions();
+  ASSERT_EQ(mine.size(), 2u);
+  EXPECT_EQ(mine[0]->GetWidth(), 800);
+  EXPECT_EQ(mine[1]->GetWidth(), w);
+  EXPECT_EQ(mine[1]->GetHeight(), h);
+  ASSERT_EQ(mine[1]->Items().size(), 10u);
+  EXPECT_EQ(mine[1]->Items()[0]->GetPoint().x, 500);
+  EXPECT_EQ(mine[1]->Items()[0]->GetPoint().y, 400);
+}
+
+// A display change names the new size in lParam: that layout is used
+// whatever the screen still says.
+TEST_F(DesktopRequest, RestoreWithAnExplicitSizeUsesThatLayout) {
+  Start({"--icons", "6"});
+  const std::vector<DeskIcon> atScreenSize = Icons();
+  CKelvaneSet client;
+  ASSERT_TRUE(client.RequestSave());
+  {
+    CKelvaneSet file(client.GetFilePath());
+    ASSERT_TRUE(file.Load());
+    auto big = std::make_unique<CKelvaneResolution>(1280, 1024);
+    for (std::size_t i = 0; i < atScreenSize.size(); ++i)
+      big->AddItem(atScreenSize[i].label, {static_cast<int>(10 + 50 * i), 900});
+    file.Users()[0]->AddResolution(std::move(big));
+    ASSERT_TRUE(file.Save());
+  }
+  ASSERT_TRUE(client.RequestRestore(MAKELPARAM(1280, 1024)));
+  const std::vector<DeskIcon> moved = Icons();
+  for (std::size_t i = 0; i < moved.size(); ++i) {
+    EXPECT_EQ(moved[i].x, static_cast<int>(10 + 50 * i)) << i;
+    EXPECT_EQ(moved[i].y, 900) << i;
+  }
+  ASSERT_TRUE(client.RequestRestore(0));
+  EXPECT_EQ(Icons(), atScreenSize);
+}
+
+TEST_F(DesktopRequest, NothingSavedForThisUserOrSizeMovesNothing) {
+  Start({"--icons", "8"});
+  CKelvaneSet client;
+  ASSERT_TRUE(client.RequestSave());  // saved for user "" at the screen size
+  Scramble(3);
+  const std::vector<DeskIcon> scrambled = Icons();
+
+  SetMultiUser(true);  // another user key: nothing saved for it
+  EXPECT_TRUE(client.RequestRestore(0));
+  EXPECT_EQ(Icons(), scrambled);
+  SetMultiUser(false);
+  EXPECT_TRUE(client.RequestRestore(MAKELPARAM(640, 480)));  // another size
+  EXPECT_EQ(Icons(), scrambled);
+  RemoveLayoutFiles();  // no file at all
+  EXPECT_TRUE(client.RequestRestore(0));
+  EXPECT_EQ(Icons(), scrambled);
+}
+
+TEST_F(DesktopRequest, AutoArrangeIsOnAgainAfterTheMoves) {
+  Start({"--icons", "12", "--autoarrange", "on"});
+  const std::vector<DeskIcon> saved = Icons();
+  CKelvaneSet client;
+  ASSERT_TRUE(client.RequestSave());
+  std::string error;
+  ASSERT_TRUE(DeskhostSetAutoArrange(false, &error, host.progman())) << error;
+  Scramble(11);
+  ASSERT_TRUE(DeskhostSetAutoArrange(true, &error, host.progman())) << error;
+  ASSERT_TRUE(client.RequestRestore(0));
+  EXPECT_EQ(Icons(), saved);
+  DWORD style = 0;
+  ASSERT_TRUE(DeskhostReadStyle(style, &error, host.progman())) << error;
+  EXPECT_TRUE(style & LVS_AUTOARRANGE);
+}
+
+TEST_F(DesktopRequest, LongLabelsAreCutAndSharedLabelsMoveTheFirstIcon) {
+  Start({"--icons", "0"});
+  const std::string longLabel(300, 'L');
+  Add(longLabel, 10, 10);
+  Add("Twin", 100, 100);
+  Add("Twin", 200, 200);
+  Add("Single", 300, 300);
+  CKelvaneSet client;
+  ASSERT_TRUE(client.RequestSave());
+
+  CKelvaneSet file(client.GetFilePath());
+  ASSERT_TRUE(file.Load());
+  const auto& items = file.Users()[0]->Resolutions()[0]->Items();
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0]->GetText(), longLabel.substr(0, 259));
+
+  Move(1, 500, 500);
+  Move(2, 600, 600);
+  Move(3, 700, 100);
+  ASSERT_TRUE(client.RequestRestore(0));
+  const std::vector<DeskIcon> icons = Icons();
+  // Both saved "Twin" positions go to the first "Twin"; the last one wins.
+  EXPECT_EQ(icons[1], (DeskIcon{"Twin", 200, 200}));
+  EXPECT_EQ(icons[2], (DeskIcon{"Twin", 600, 600}));
+  EXPECT_EQ(icons[3], (DeskIcon{"Single", 300, 300}));
+}
+
+TEST_F(DesktopRequest, MultiUserModeChosenAtEachRequest) {
+  Start({"--icons", "5"});
+  CKelvaneSet client;
+  const std::vector<DeskIcon> shared = Icons();
+  ASSERT_TRUE(client.RequestSave());
+  SetMultiUser(true);
+  Scramble(5);
+  const std::vector<DeskIcon> personal = Icons();
+  ASSERT_TRUE(client.RequestSave());
+
+  CKelvaneSet file(client.GetFilePath());
+  const auto users = SavedUsers(file);
+  ASSERT_EQ(users.size(), 2u);
+  EXPECT_EQ(users[0]->GetName(), "");
+  EXPECT_EQ(users[1]->GetName(), LoginName());
+
+  SetMultiUser(false);
+  ASSERT_TRUE(client.RequestRestore(0));
+  EXPECT_EQ(Icons(), shared);
+  SetMultiUser(true);
+  ASSERT_TRUE(client.RequestRestore(0));
+  EXPECT_EQ(Icons(), personal);
+}
+
+TEST_F(DesktopRequest, BackupExistsForThisUserAndSizeOnly) {
+  Start({"--icons", "3"});
+  CKelvaneSet client;
+  EXPECT_FALSE(client.BackupExists());
+  ASSERT_TRUE(client.RequestSave());
+  EXPECT_TRUE(client.BackupExists());
+  SetMultiUser(true);
+  EXPECT_FALSE(client.BackupExists());
+}
+
+TEST_F(DesktopRequest, NoDesktopMeansFalseAndNoHook) {
+  DeskhostDesktopLock noHost;  // no stand-in desktop may run meanwhile
+  ASSERT_TRUE(noHost.Acquire(60000));
+  CKelvaneSet client;
+  EXPECT_EQ(client.GetDesktopListView(), nullptr);
+  EXPECT_FALSE(client.RequestSave());
+  EXPECT_FALSE(client.RequestRestore(0));
+  EXPECT_TRUE(NoHookInstalled());
+}
+
+TEST_F(DesktopRequest, RestartedDesktopIsFoundAgain) {
+  Start({"--icons", "10"});
+  CKelvaneSet client;
+  const std::vector<DeskIcon> saved = Icons();
+  ASSERT_TRUE(client.RequestSave());
+  HWND oldView = client.GetDesktopListView();
+  ASSERT_TRUE(host.Stop());
+  Start({"--icons", "10"});
+  Scramble(9);
+  ASSERT_TRUE(client.RequestRestore(0));
+  EXPECT_NE(client.GetDesktopListView(), oldView);
+  EXPECT_EQ(Icons(), saved);
+}
+
+// An install refused because a hook exists removes that hook: the refused
+// request fails, the next one works.
+TEST_F(DesktopRequest, RefusedInstallClearsTheStaleHook) {
+  Start({"--icons", "4"});
+  ASSERT_NE(SetQuilletHook(host.threadId()), 0);
+  EXPECT_EQ(SetQuilletHook(host.threadId()), 0);  // one hook at a time
+  CKelvaneSet client;
+  EXPECT_FALSE(client.RequestSave());
+  EXPECT_TRUE(NoHookInstalled());
+  EXPECT_TRUE(client.RequestSave());
+}
+
+TEST_F(DesktopRequest, WaitingForTheServerKeepsOtherMessages) {
+  Start({"--icons", "4"});
+  CKelvaneSet client;
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+  ASSERT_TRUE(PostThreadMessageA(GetCurrentThreadId(), WM_APP + 1, 11, 0));
+  ASSERT_TRUE(PostThreadMessageA(GetCurrentThreadId(), WM_APP + 2, 22, 0));
+  ASSERT_TRUE(PostThreadMessageA(GetCurrentThreadId(), WM_QUIT, 0, 0));
+  EXPECT_TRUE(client.RequestSave());
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_APP + 1, WM_APP + 2, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 11u);
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_APP + 1, WM_APP + 2, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 22u);
+  EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+TEST_F(DesktopRequest, HungDesktopCostsABoundedWait) {
+  Start({"--icons", "4"});
+  SetDesktopRequestTimeouts({1000, 3000, 1000});
+  CKelvaneSet client;
+  unique_handle thread(OpenThread(THREAD_SUSPEND_RESUME, FALSE, host.threadId()));
+  ASSERT_TRUE(thread);
+  ASSERT_NE(SuspendThread(thread.get()), static_cast<DWORD>(-1));
+  const DWORD start = GetTickCount();
+  EXPECT_FALSE(client.RequestSave());
+  const DWORD took = GetTickCount() - start;
+  ResumeThread(thread.get());
+  EXPECT_LT(took, 20000u) << "the request must give up";
+  EXPECT_TRUE(NoHookInstalled());
+  SetDesktopRequestTimeouts({});
+  EXPECT_TRUE(client.RequestSave());
+}
+
+TEST_F(DesktopRequest, DeadDesktopFailsTheRequest) {
+  Start({"--icons", "4"});
+  CKelvaneSet client;
+  TerminateProcess(host.process(), 1);
+  WaitForSingleObject(host.process(), 10000);
+  EXPECT_FALSE(client.RequestSave());
+  EXPECT_FALSE(client.RequestRestore(0));
+}
+
+bool ServerMappedIn(DWORD processId) {
+  unique_handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId));
+  if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) return false;
+  MODULEENTRY32 module{};
+  module.dwSize = sizeof module;
+  for (BOOL more = Module32First(snapshot.get(), &module); more; more = Module32Next(snapshot.get(), &module)) {
+    if (lstrcmpiA(module.szModule, "Quillet.dll") == 0) return true;
+  }
+  return false;
+}
+
+// Each request gets its own server window, whether the library stayed in the
+// desktop's process since the last one or was unloaded and loaded again.
+TEST_F(DesktopRequest, RequestsWorkWithOrWithoutTheLibraryStillLoaded) {
+  Start({"--icons", "6"});
+  const std::vector<DeskIcon> saved = Icons();
+  CKelvaneSet client;
+  ASSERT_TRUE(client.RequestSave());
+  Scramble(1);
+  ASSERT_TRUE(client.RequestRestore(0));  // at once: still loaded
+  EXPECT_EQ(Icons(), saved);
+
+  // Wine keeps a hook library loaded for good; Windows unloads it some time
+  // after the hook goes. Give it the chance, past the server's own grace.
+  bool unloaded = false;
+  for (int i = 0; i < 25 && !unloaded; ++i) {
+    Sleep(100);
+    PostThreadMessageA(host.threadId(), WM_NULL, 0, 0);
+    unloaded = !ServerMappedIn(host.processId());
+  }
+  Scramble(2);
+  ASSERT_TRUE(client.RequestRestore(0));
+  EXPECT_EQ(Icons(), saved);
+  std::printf("library %s between requests\n", unloaded ? "unloaded" : "still loaded");
+}
+
+TEST_F(DesktopRequest, ChecksumFailureIsShownAndTheDamagedFileKept) {
+  Start({"--icons", "5"});
+  CKelvaneSet client;
+  ASSERT_TRUE(client.RequestSave());
+  const std::string path = client.GetFilePath();
+  std::string damaged;
+  {
+    unique_handle f(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    char buffer[65536];
+    DWORD got = 0;
+    ReadFile(f.get(), buffer, sizeof buffer, &got, nullptr);
+    damaged.assign(buffer, got);
+  }
+  damaged[damaged.size() - 1] ^= 0x5A;
+  {
+    unique_handle f(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    DWORD put = 0;
+    WriteFile(f.get(), damaged.data(), static_cast<DWORD>(damaged.size()), &put, nullptr);
+  }
+
+  MessageBoxCloser closer("Ifjemjsh pbhauofqe!!!");
+  EXPECT_FALSE(client.BackupExists());  // shown here, in the client
+  for (int i = 0; i < 100 && closer.closed() < 1; ++i) Sleep(20);
+  EXPECT_EQ(closer.closed(), 1);
+  Scramble(4);
+  const std::vector<DeskIcon> now = Icons();
+  ASSERT_TRUE(client.RequestSave());  // shown again, in the desktop's process
+  for (int i = 0; i < 100 && closer.closed() < 2; ++i) Sleep(20);
+  EXPECT_EQ(closer.closed(), 2);
+
+  unique_handle bad(CreateFileA((path + ".bad").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_NE(bad.get(), INVALID_HANDLE_VALUE) << "the damaged file was not kept";
+  EXPECT_EQ(GetFileSize(bad.get(), nullptr), damaged.size());
+  CKelvaneSet file(path);
+  ASSERT_TRUE(file.Load());
+  ASSERT_EQ(file.Users().size(), 1u);
+  const auto& items = file.Users()[0]->Resolutions()[0]->Items();
+  ASSERT_EQ(items.size(), now.size());
+  EXPECT_EQ(items[0]->GetPoint().x, now[0].x);
+}
+
+}  // namespace
