@@ -22,7 +22,8 @@ double Seconds(const LARGE_INTEGER& from, const LARGE_INTEGER& to) {
 
 int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
-  std::printf("%6s %4s %10s %9s %9s %12s\n", "icons", "run", "start (s)", "read ms", "move ms", "repaint ms");
+  std::printf("%6s %4s %10s %9s %9s %12s %14s\n", "icons", "run", "start (s)", "read ms", "move ms", "repaint ms",
+              "1st paint ms");
   for (const int icons : {1000, 5000}) {
     for (int run = 1; run <= runs; ++run) {
       DeskhostProcess host;
@@ -35,13 +36,16 @@ int main(int argc, char** argv) {
         return 1;
       }
       QueryPerformanceCounter(&after);
+      // The first floor's repaint includes the host's first full paint,
+      // still pending when it reports ready; the second is the steady state.
+      DeskhostFloor first;
       DeskhostFloor floor;
-      if (!DeskhostReadFloor(floor, &error, host.progman())) {
+      if (!DeskhostReadFloor(first, &error, host.progman()) || !DeskhostReadFloor(floor, &error, host.progman())) {
         std::fprintf(stderr, "deskhost_bench: %s\n", error.c_str());
         return 1;
       }
-      std::printf("%6d %4d %10.2f %9.2f %9.1f %12.1f\n", icons, run, Seconds(before, after), floor.readMs,
-                  floor.moveMs, floor.repaintMs);
+      std::printf("%6d %4d %10.2f %9.2f %9.1f %12.1f %14.1f\n", icons, run, Seconds(before, after), floor.readMs,
+                  floor.moveMs, floor.repaintMs, first.repaintMs);
     }
   }
   return 0;

@@ -95,6 +95,55 @@ TEST_F(HostWindows, TakeThreadMessagesFromTheQueue) {
   EXPECT_EQ(icons[3].y, 123);
 }
 
+// Puts the display mode back however the test ends: a change outlives the
+// process that made it.
+class DisplayModeChange {
+ public:
+  LONG To(int width, int height) {
+    DEVMODEA mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmPelsWidth = static_cast<DWORD>(width);
+    mode.dmPelsHeight = static_cast<DWORD>(height);
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    const LONG result = ChangeDisplaySettingsA(&mode, 0);
+    m_changed = m_changed || result == DISP_CHANGE_SUCCESSFUL;
+    return result;
+  }
+  ~DisplayModeChange() {
+    if (m_changed) ChangeDisplaySettingsA(nullptr, 0);
+  }
+
+ private:
+  bool m_changed = false;
+};
+
+bool CoversScreen(HWND window, int width, int height) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return rect.left == 0 && rect.top == 0 && rect.right == width && rect.bottom == height;
+}
+
+bool AllCover(const DeskhostProcess& host, int width, int height) {
+  const DWORD start = GetTickCount();
+  while (!(CoversScreen(host.progman(), width, height) && CoversScreen(host.listView(), width, height))) {
+    if (GetTickCount() - start > 5000) return false;
+    Sleep(20);
+  }
+  return true;
+}
+
+// Wine changes the display mode only inside a virtual desktop.
+TEST_F(HostWindows, FollowTheScreenSize) {
+  const int width = ScreenWidth();
+  const int height = ScreenHeight();
+  {
+    DisplayModeChange change;
+    if (change.To(800, 600) != DISP_CHANGE_SUCCESSFUL) GTEST_SKIP() << "the display mode cannot change here";
+    EXPECT_TRUE(AllCover(m_host, 800, 600));
+  }
+  EXPECT_TRUE(AllCover(m_host, width, height));
+}
+
 TEST(DeskhostProcessTest, StopEndsTheHostAndItsWindows) {
   DeskhostProcess host;
   std::string error;
