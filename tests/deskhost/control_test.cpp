@@ -71,7 +71,7 @@ TEST_F(Control, MoveAddAndRemoveChangeWhatADumpShows) {
   EXPECT_EQ(SendMessageA(m_host.listView(), LVM_GETITEMCOUNT, 0, 0), static_cast<LRESULT>(expected.size()));
 }
 
-TEST_F(Control, RefusesIconsThatAreNotThere) {
+TEST_F(Control, RefusesMissingIconsAndUnsendableLabels) {
   std::string error;
   EXPECT_FALSE(DeskhostMove(static_cast<long>(kIcons), 1, 1, &error));
   EXPECT_NE(error.find("no icon 20"), std::string::npos) << error;

@@ -10,7 +10,9 @@ const char kUsage[] =
     "         starts the stand-in desktop (24 generated icons by default)\n"
     "       deskhost --dump FILE | --scramble SEED | --move INDEX X Y | --add LABEL X Y | --remove INDEX\n"
     "                | --autoarrange on|off | --style FILE | --floor FILE | --quit\n"
-    "         has the running desktop carry out one command\n";
+    "         has the running desktop carry out one command; a lone --autoarrange starts a desktop\n"
+    "         when none is running\n"
+    "--label-prefix replaces \"Icon \" in the numbered labels; --host always starts a desktop.\n";
 
 namespace {
 

@@ -64,10 +64,9 @@ int RunHost(const HostOptions& options) {
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
-  // Left for the system to take with the thread, after the process has
-  // ended for its waiters: destroying a window hides it, and Wine's X11
-  // driver, which manages full-screen pop-ups like framed windows, then waits
-  // 2 s for a window manager to withdraw it when there is none.
+  // Left for the system to take when the process ends: destroying a window
+  // hides it, and Wine's X11 driver, which manages full-screen pop-ups like
+  // framed windows, then waits 2 s for a window manager that is not there.
   desktop.Release();
   return got < 0 ? Fail("GetMessage failed") : static_cast<int>(message.wParam);
 }
