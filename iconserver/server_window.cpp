@@ -32,6 +32,11 @@ void ReleaseLibraryLater() noexcept {
   // unmapped window procedure is not.
 }
 
+// A server window serves one request. Closing it here, before the desktop
+// thread goes back to its queue, spares the client's closing message a wait
+// behind the repaint the request has just caused.
+void EndOfRequest(HWND window) noexcept { DestroyWindow(window); }
+
 INT_PTR CALLBACK ServerDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   try {
     const Messages& m = RegisteredMessages();
@@ -44,13 +49,19 @@ INT_PTR CALLBACK ServerDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
       return FALSE;
     }
     if (m.restore != 0 && message == m.restore) {
-      CKelvaneSet set;
-      set.RestoreDesktop(reinterpret_cast<HWND>(wParam), LOWORD(lParam), HIWORD(lParam));
+      {
+        CKelvaneSet set;
+        set.RestoreDesktop(reinterpret_cast<HWND>(wParam), LOWORD(lParam), HIWORD(lParam));
+      }
+      EndOfRequest(window);
       return FALSE;
     }
     if (m.save != 0 && message == m.save) {
-      CKelvaneSet set;
-      set.SaveDesktop(reinterpret_cast<HWND>(wParam));
+      {
+        CKelvaneSet set;
+        set.SaveDesktop(reinterpret_cast<HWND>(wParam));
+      }
+      EndOfRequest(window);
       return FALSE;
     }
   } catch (...) {
