@@ -13,11 +13,10 @@ namespace {
 constexpr unsigned char kMagic[3] = {'k', 'v', 'z'};
 constexpr unsigned char kVersionScrambled = '3';
 constexpr unsigned char kVersionPlain = '1';
-// Deflate cannot expand data more than about 1032 to 1: a stored length
-// beyond that is a lie, and nothing is reserved for it.
-constexpr std::uint64_t kMaxInflateRatio = 1032;
-// The image is read whole into memory; a layout file is a few kilobytes.
-constexpr std::uint64_t kMaxFileSize = 256u << 20;
+// A layout file is a few kilobytes; 100,000 icons make a 3 MiB stream. The
+// limits keep a crafted file from costing more memory than a real one could.
+constexpr std::uint64_t kMaxFileSize = 16u << 20;
+constexpr std::uint32_t kMaxStreamSize = 16u << 20;
 
 std::uint32_t ReadLE32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -34,10 +33,12 @@ void WriteLE32(unsigned char* p, std::uint32_t v) {
 [[noreturn]] void Fail(CArchiveException::Cause cause, const char* what) { throw CArchiveException(cause, what); }
 
 // Inflates a zlib stream whose stated length is only an upper bound: the
-// output grows as the data proves itself, and never past statedLength.
+// output starts at a few times the input and grows as the data proves
+// itself, never past statedLength.
 std::vector<unsigned char> Inflate(const unsigned char* data, std::size_t size, std::uint32_t statedLength) {
-  const std::uint64_t plausible = std::min<std::uint64_t>(statedLength, size * kMaxInflateRatio + 64);
-  std::vector<unsigned char> out(static_cast<std::size_t>(std::max<std::uint64_t>(plausible, 1)));
+  statedLength = std::min(statedLength, kMaxStreamSize);
+  const std::uint64_t first = std::min<std::uint64_t>(statedLength, std::uint64_t{size} * 8 + 4096);
+  std::vector<unsigned char> out(static_cast<std::size_t>(std::max<std::uint64_t>(first, 1)));
 
   z_stream zs{};
   if (inflateInit(&zs) != Z_OK) Fail(CArchiveException::badCompression, "cannot start decompression");
@@ -61,7 +62,9 @@ std::vector<unsigned char> Inflate(const unsigned char* data, std::size_t size, 
     if (rc == Z_STREAM_END) break;
     if (rc != Z_OK && rc != Z_BUF_ERROR) Fail(CArchiveException::badCompression, "compressed data is damaged");
     if (zs.avail_out == 0) {
-      if (produced >= statedLength) Fail(CArchiveException::badCompression, "data longer than its stated length");
+      if (produced >= statedLength)
+        Fail(CArchiveException::badCompression, statedLength == kMaxStreamSize ? "data too large for a layout file"
+                                                                               : "data longer than its stated length");
       out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(statedLength, std::uint64_t{out.size()} * 2)));
     } else if (consumed == size) {
       Fail(CArchiveException::badCompression, "compressed data ends early");

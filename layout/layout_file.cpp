@@ -12,6 +12,9 @@ namespace {
 constexpr unsigned kLoadMode = CArchive::load | CArchive::bNoFlushOnDelete;
 constexpr unsigned kStoreMode = CArchive::store | CArchive::bNoFlushOnDelete;
 constexpr std::size_t kArchiveBuffer = 4096;
+// Far beyond any desktop (100,000 icons are 100,250 objects), and a bound on
+// what a small crafted file can make the reader build.
+constexpr std::uint32_t kMaxObjects = 1u << 20;
 
 LayoutFileResult Result(LayoutFileStatus status, std::string message) {
   LayoutFileResult r;
@@ -24,6 +27,7 @@ LayoutFileResult Result(LayoutFileStatus status, std::string message) {
 LayoutFileResult ReadFromFile(CFile& file, CKelvaneSet& set) {
   try {
     CCompressedArchive ar(&file, kLoadMode, kArchiveBuffer, LayoutPassword(), false, LayoutClasses());
+    ar.SetMaxObjects(kMaxObjects);
     if (file.GetLength() != 0) set.Serialize(ar);
     ar.Close();
     return {};
@@ -38,6 +42,9 @@ LayoutFileResult ReadFromFile(CFile& file, CKelvaneSet& set) {
   } catch (const std::bad_alloc&) {
     set.DeleteAll();
     return Result(LayoutFileStatus::damaged, "layout file is damaged: out of memory reading it");
+  } catch (const std::exception& e) {
+    set.DeleteAll();  // e.g. a length the library cannot allocate
+    return Result(LayoutFileStatus::damaged, std::string("layout file is damaged: ") + e.what());
   }
 }
 

@@ -78,7 +78,7 @@ void CArchive::WriteString(const std::string& text) {
 }
 
 void CArchive::NewMapIndex() {
-  if (m_nMapCount >= nMaxMapCount) throw CArchiveException(CArchiveException::badIndex, "too many objects");
+  if (m_nMapCount > m_nMaxObjects) throw CArchiveException(CArchiveException::badCount, "too many objects");
   ++m_nMapCount;
 }
 

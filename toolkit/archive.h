@@ -73,6 +73,9 @@ class CArchive {
     return std::unique_ptr<T>(static_cast<T*>(ReadObject(&T::runtimeClass).release()));
   }
 
+  // Loading refuses a stream with more classes and objects than this.
+  void SetMaxObjects(std::uint32_t count) noexcept { m_nMaxObjects = count < nMaxMapCount ? count : nMaxMapCount; }
+
   // Bytes left to read: buffered plus unread in the file.
   std::uint64_t GetRemaining() const;
 
@@ -99,6 +102,7 @@ class CArchive {
   std::size_t m_nBufPos = 0;   // next byte to read, or bytes written so far
   std::size_t m_nBufEnd = 0;   // end of valid data when loading
   std::uint32_t m_nMapCount = 1;  // index 0 is the null reference
+  std::uint32_t m_nMaxObjects = nMaxMapCount;
   std::vector<const CRuntimeClass*> m_catalog;
   // Class indices in ascending order, with their classes.
   std::vector<std::pair<std::uint32_t, const CRuntimeClass*>> m_classIndex;

@@ -15,7 +15,7 @@ class CArchiveException : public std::runtime_error {
     badSchema,      // a class record with another schema than the class's
     badIndex,       // a tag naming an index never assigned, or a back-reference
     badCount,       // a count or length larger than the remaining data can hold
-    badCompression, // the packed data does not inflate, or inflates to another length
+    badCompression, // the packed data does not inflate, or inflates past its stated length
     badChecksum,    // the packed data fails its Adler-32 check
     badHeader,      // a packed file shorter than its header
   };

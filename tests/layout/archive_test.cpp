@@ -112,6 +112,29 @@ TEST(ArchiveReading, RefusesLengthsTheDataCannotHold) {
   }
 }
 
+// A few bytes per object make a flood of objects from a small file.
+TEST(ArchiveReading, RefusesMoreObjectsThanItsLimit) {
+  FakePlatform platform;
+  CKelvaneSet set{std::string()};
+  Fill(set, {{"a", {}}, {"b", {}}});  // user class, user, user: indices 1 to 3
+  const Bytes stream = StreamOf(set);
+  {
+    CMemFile file(stream);
+    CArchive ar(&file, CArchive::load, 4096, LayoutClasses());
+    ar.SetMaxObjects(3);
+    EXPECT_NO_THROW(set.Serialize(ar));
+  }
+  CMemFile file(stream);
+  CArchive ar(&file, CArchive::load, 4096, LayoutClasses());
+  ar.SetMaxObjects(2);
+  try {
+    set.Serialize(ar);
+    ADD_FAILURE() << "loaded";
+  } catch (const CArchiveException& e) {
+    EXPECT_EQ(e.m_cause, CArchiveException::badCount);
+  }
+}
+
 TEST(ArchiveReading, RefusesCountsLargerThanTheData) {
   CMemFile file(Bytes{0xFF, 0xFF, 0x00, 0x00, 0x00, 0x40, 0x01, 0x02});
   CArchive ar(&file, CArchive::load);

@@ -153,6 +153,13 @@ TEST_F(LayoutFile, DamagedFilesEmptyTheSetAndFail) {
       {"valid zlib of a bad stream", [&] { Bytes bad = Compress({0x01, 0x00, 0x00, 0x00}); return Packed('3', 4, bad, true, Adler(bad)); }(),
        LayoutFileStatus::damaged},
       {"wrong checksum", Packed('3', n, compressed, true, Adler(compressed) + 1), LayoutFileStatus::checksum},
+      {"junk with a valid checksum and a stated length of 4 GiB", [] {
+         Bytes junk(1 << 16);
+         std::uint32_t x = 12345;
+         for (unsigned char& b : junk) b = static_cast<unsigned char>((x = x * 1103515245u + 12345u) >> 24);
+         return Packed('3', 0xFFFFFFFFu, junk, true, Adler(junk));
+       }(),
+       LayoutFileStatus::damaged},
   };
   for (const Case& c : cases) {
     WriteAll(path, c.file);
