@@ -21,6 +21,7 @@ export UBSAN_OPTIONS=print_stacktrace=1
 
 passed=0
 failed=0
+skipped=0
 timings=()
 tmp=
 xvfb_pid=
@@ -54,7 +55,11 @@ timed() {
 
 summary() {
   echo "timings: ${timings[*]}" >&2
-  echo "$passed passed, $failed failed"
+  if [ "$skipped" -gt 0 ]; then
+    echo "$passed passed, $failed failed, $skipped skipped"
+  else
+    echo "$passed passed, $failed failed"
+  fi
 }
 
 fail_step() {
@@ -64,31 +69,35 @@ fail_step() {
 
 # Counts one ctest run from its JUnit report. A run that failed without a
 # failing test (a test list that could not be read, no test at all) counts
-# as one failure.
+# as one failure. A test that could not start is a failure, not a skip.
 count_ctest() {
-  local report=$1 rc=$2 counts
+  local report=$1 rc=$2 counts ok bad skip
   counts=$(python3 - "$report" <<'EOF'
 import sys, xml.etree.ElementTree as ET
 try:
-    cases = ET.parse(sys.argv[1]).getroot().iter("testcase")
+    cases = list(ET.parse(sys.argv[1]).getroot().iter("testcase"))
 except (OSError, ET.ParseError):
-    print("0 0")
-    sys.exit()
-ok = bad = 0
+    cases = []
+ok = bad = skip = 0
 for case in cases:
     status = case.get("status")
+    skipped = case.find("skipped")
+    reason = skipped.get("message", "") if skipped is not None else ""
     if status == "run":
         ok += 1
-    elif status not in ("disabled", "skipped"):
+    elif status == "disabled" or (status == "notrun" and reason.startswith("SKIP_")):
+        skip += 1
+    else:
         bad += 1
-print(ok, bad)
+print(ok, bad, skip)
 EOF
   )
-  local ok=${counts% *} bad=${counts#* }
+  read -r ok bad skip <<<"$counts"
   if [ "$rc" -ne 0 ] && [ "$bad" -eq 0 ]; then bad=1; fi
   passed=$((passed + ok))
   failed=$((failed + bad))
-  echo "   $ok passed, $bad failed" >&2
+  skipped=$((skipped + skip))
+  echo "   $ok passed, $bad failed, $skip skipped" >&2
 }
 
 # Runs the tests of one build tree; the console shows failures and the end.

@@ -14,10 +14,27 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # Without these overrides a new prefix asks to download Mono and Gecko.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
-# Bump when create_prefix changes: older prefixes are then made anew.
-prefix_version=1
+# Bump when configure_prefix changes: older prefixes are then configured again.
+prefix_version=2
 ready="$WINEPREFIX/.kv-ready"
 owned="$WINEPREFIX/.kv-owned"
+
+# Safe to repeat, also on a prefix in use. Wine runs without a display here:
+# nothing pops up on a developer's screen, and nothing waits for a display.
+configure_prefix() {
+  # New prefixes have been seen reporting both XP and 7.
+  env -u DISPLAY wine winecfg -v winxp >/dev/null 2>&1
+  # No debugger for a crash: winedbg shows a dialog that waits for a click on
+  # the test display, and a process it ended sometimes exits with 0, so a
+  # crashing test could pass. Without it the exit code is the exception code's
+  # low byte (5 for an access violation).
+  env -u DISPLAY wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+    /v Debugger /t REG_SZ /d "" /f >/dev/null 2>&1
+  # Debian's Wine does not load its own fonts; without them captions draw as
+  # symbols.
+  cp -f /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon \
+    "$WINEPREFIX/drive_c/windows/Fonts/"
+}
 
 create_prefix() {
   if [ -d "$WINEPREFIX" ] && [ -n "$(ls -A "$WINEPREFIX")" ]; then
@@ -26,28 +43,16 @@ create_prefix() {
       echo "wine-run.sh: $WINEPREFIX is not a prefix of ours; remove it or set WINEPREFIX" >&2
       exit 2
     fi
-    # Half made by an interrupted run, or made by an older recipe.
+    # Half made by an interrupted run.
     wineserver -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
   fi
   mkdir -p "$WINEPREFIX"
   touch "$owned"
-  # No display while booting: nothing pops up on a developer's screen, and a
-  # display-less machine does not wait for one.
   env -u DISPLAY wineboot -i >/dev/null 2>&1
-  # New prefixes have been seen reporting both XP and 7.
-  env -u DISPLAY wine winecfg -v winxp >/dev/null 2>&1
-  # A crash dialog would wait for a click on the test display: a crashing test
-  # must fail, not hang.
-  env -u DISPLAY wine reg add 'HKCU\Software\Wine\WineDbg' \
-    /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-  # Debian's Wine does not load its own fonts; without them captions draw as
-  # symbols.
-  cp -f /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon \
-    "$WINEPREFIX/drive_c/windows/Fonts/"
+  configure_prefix
   # The registry reaches the disk when the server exits.
   wineserver -w
-  echo "$prefix_version" >"$ready"
 }
 
 is_ready() { [ "$(cat "$ready" 2>/dev/null)" = "$prefix_version" ]; }
@@ -59,7 +64,10 @@ prepare() {
   # wait for it.
   exec 9>"$WINEPREFIX.lock"
   flock 9
-  is_ready || create_prefix
+  if ! is_ready; then
+    if [ -e "$ready" ]; then configure_prefix; else create_prefix; fi
+    echo "$prefix_version" >"$ready"
+  fi
   exec 9>&-
 }
 
