@@ -25,8 +25,8 @@ bool GetOSClass(int& osClass) noexcept;
 // at most 100 bytes, else absent); all absent when the key cannot be opened.
 BrowserValues ReadBrowserValues(HKEY root, const char* subkey) noexcept;
 
-// Always sets `browserClass`: the class of HKEY_LOCAL_MACHINE\Software\
-// Microsoft\Internet Explorer, 0 when nothing is found.
+// Always sets `browserClass`: the class of the key "Internet Explorer"
+// under HKEY_LOCAL_MACHINE\Software\Microsoft, 0 when nothing is found.
 void GetBrowserClass(int& browserClass) noexcept;
 
 // Clears `info`, then fills it with the fixed version block of the module
