@@ -92,6 +92,13 @@ struct GdiObjectTraits {
 using unique_hbitmap = UniqueHandle<GdiObjectTraits<HBITMAP>>;
 using unique_hbrush = UniqueHandle<GdiObjectTraits<HBRUSH>>;
 
+struct IconTraits {
+  using Type = HICON;
+  static Type Empty() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { DestroyIcon(h); }
+};
+using unique_hicon = UniqueHandle<IconTraits>;
+
 // A device context of CreateCompatibleDC.
 struct MemoryDcTraits {
   using Type = HDC;
