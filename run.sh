@@ -27,8 +27,8 @@ show() {
 # Wine sees the host's / as drive Z:.
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
-# A console program needs no display; without one nothing can pop up either.
-wine_kvz() { env -u DISPLAY WINEPREFIX="$root/build/win32/wineprefix" scripts/wine-run.sh "$exe" "$@"; }
+# A console program: it runs with or without a display.
+wine_kvz() { WINEPREFIX="$root/build/win32/wineprefix" scripts/wine-run.sh "$exe" "$@"; }
 
 echo "== the native kvz on $sample"
 show "$kvz" build "$sample" -o "$cfg"

@@ -171,8 +171,11 @@ fi
 if is_built win32; then
   say "Windows tests under Wine"
   if timed xvfb start_xvfb && timed wine-prefix scripts/wine-run.sh --prepare; then
-    # Wine's server and desktop would otherwise quit between two tests.
+    # A clean start: nothing left of an earlier run, and no desktop started
+    # without a display (where no window can be created).
     wineserver_up=1
+    scripts/wine-run.sh --kill
+    # Wine's server and desktop would otherwise quit between two tests.
     wineserver -p
     # Wine's services and desktop keep the standard error of the program that
     # started them: started by a test, they would hold ctest's pipe open and

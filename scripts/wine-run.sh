@@ -51,8 +51,6 @@ create_prefix() {
   touch "$owned"
   env -u DISPLAY wineboot -i >/dev/null 2>&1
   configure_prefix
-  # The registry reaches the disk when the server exits.
-  wineserver -w
 }
 
 is_ready() { [ "$(cat "$ready" 2>/dev/null)" = "$prefix_version" ]; }
@@ -66,6 +64,10 @@ prepare() {
   flock 9
   if ! is_ready; then
     if [ -e "$ready" ]; then configure_prefix; else create_prefix; fi
+    # The registry reaches the disk when the server exits, and the desktop
+    # started without a display must be gone before a program that needs one
+    # comes. Bounded: a persistent server of a run in progress never exits.
+    timeout 60 wineserver -w || true
     echo "$prefix_version" >"$ready"
   fi
   exec 9>&-
