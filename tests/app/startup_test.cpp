@@ -177,7 +177,8 @@ TEST_F(StartupTest, UnsupportedSystemsAreRefusedWithAMessageAndNoWindow) {
     for (HWND window : WindowsTitled("Kelvane", kelvane.pid()))
       EXPECT_EQ(window, box) << "a window other than the box: class " << ClassOf(window);
 
-    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(SendMessageTimeoutA(box, WM_COMMAND, IDOK, 0, SMTO_NORMAL, kPromptMs, &answer));
     EXPECT_TRUE(kelvane.WaitForExit(kPromptMs)) << "still running after the box was closed";
   }
 }
