@@ -3,6 +3,8 @@
 
 #include <shellapi.h>
 
+#include <cstring>
+
 namespace {
 
 constexpr DWORD kRegistryTextSize = 260;
@@ -39,7 +41,8 @@ bool ReadBrowserCommand(HKEY classesRoot, std::string& command) noexcept {
 }
 
 int OpenDocument(const char* target, int show, HKEY classesRoot) noexcept {
-  if (!target) return SE_ERR_FNF;
+  // Wine's shell overruns a buffer of its own from about 980 characters.
+  if (!target || std::strlen(target) > kMaxDocumentLength) return SE_ERR_FNF;
   auto shell = static_cast<int>(reinterpret_cast<INT_PTR>(
       ShellExecuteA(nullptr, "open", target, nullptr, nullptr, show)));
   if (shell > 32) return shell;

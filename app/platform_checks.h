@@ -38,9 +38,15 @@ bool ReadFileVersion(const char* fileName, VS_FIXEDFILEINFO& info) noexcept;
 // at most 260 bytes. False when either is missing or unreadable.
 bool ReadBrowserCommand(HKEY classesRoot, std::string& command) noexcept;
 
+// The longest target OpenDocument passes on: the longest path of Windows 95
+// to XP; the program's web addresses are far shorter.
+constexpr std::size_t kMaxDocumentLength = MAX_PATH - 1;
+
 // Opens `target` (a file or web address) through the shell; if that fails,
 // through the browser registered for ".htm" under `classesRoot` (tests pass
 // a scratch key). Returns the shell's or WinExec's result, above 32 for
 // success; the shell's failure code when the browser cannot be used,
 // including a command line that would not fit (BuildBrowserCommandLine).
+// A null target or one longer than kMaxDocumentLength: SE_ERR_FNF, and
+// nothing is started.
 int OpenDocument(const char* target, int show, HKEY classesRoot = HKEY_CLASSES_ROOT) noexcept;

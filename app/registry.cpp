@@ -61,7 +61,9 @@ bool CRegistry::Connect(HKEY root, const char* machine) noexcept {
       HKEY connected = nullptr;
       LONG rc = RegConnectRegistryA(machine, root, &connected);
       if (rc != ERROR_SUCCESS) return Fail(rc);
-      m_ownedRoot.reset(connected);
+      // For the local machine the system hands back the predefined handle
+      // itself: borrowed like the roots above, not ours to close.
+      if (connected != root) m_ownedRoot.reset(connected);
       m_root = connected;
     }
     m_computerName = std::move(name);

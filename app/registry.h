@@ -26,7 +26,8 @@ class CRegistry : public CObject {
   // HKEY_CLASSES_ROOT and HKEY_CURRENT_USER: the predefined handle itself is
   // the root (borrowed, never closed); a machine name gives ERROR_INVALID_HANDLE.
   // Any other root: RegConnectRegistryA(machine, root), also for the local
-  // machine (machine null). An object already connected is closed first.
+  // machine (machine null), which may hand back `root` itself (then borrowed
+  // too). An object already connected is closed first.
   // On success records the machine name, or the local computer name (empty if
   // unknown). An internal exception gives 1064 (ERROR_EXCEPTION_IN_SERVICE).
   bool Connect(HKEY root, const char* machine = nullptr) noexcept;
