@@ -50,7 +50,8 @@ class CRegistry : public CObject {
   bool DeleteValue(const char* name) noexcept;
 
   // Closes the open key, then the root if this object opened it. If closing
-  // the root fails: false, the error in LastError() and the state kept;
+  // the root fails: false, the error in LastError(), the key closed all the
+  // same and the rest of the state kept;
   // otherwise all state is cleared (LastError() 0) and true.
   bool Close() noexcept;
 
