@@ -19,7 +19,8 @@ configure() {
 
 build() {
   echo "build: $1" >&2
-  cmake --build "build/$1" -- -k 0 | grep -v '^\[[0-9]*/[0-9]*\] ' || [ "${PIPESTATUS[0]}" -eq 0 ]
+  cmake --build "build/$1" -- -k 0 | grep -v -e '^\[[0-9]*/[0-9]*\] ' -e '^ninja: no work to do' ||
+    [ "${PIPESTATUS[0]}" -eq 0 ]
 }
 
 tree_native() {
