@@ -55,11 +55,9 @@ timed() {
 
 summary() {
   echo "timings: ${timings[*]}" >&2
-  if [ "$skipped" -gt 0 ]; then
-    echo "$passed passed, $failed failed, $skipped skipped"
-  else
-    echo "$passed passed, $failed failed"
-  fi
+  # The last line is exactly "N passed, N failed"; skips are told before it.
+  [ "$skipped" -gt 0 ] && echo "$skipped skipped (not counted)"
+  echo "$passed passed, $failed failed"
 }
 
 fail_step() {
