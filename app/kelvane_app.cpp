@@ -29,8 +29,8 @@ bool CKelvaneApp::InitInstance() {
 }
 
 // The running instance takes the poke as a right click on its own tray icon
-// and pops up its menu. A window of any program with this exact text is
-// taken for the running instance.
+// and pops up its menu. A window of any program with this text (the system
+// compares it ignoring case) is taken for the running instance.
 bool CKelvaneApp::PokeRunningInstance() const {
   HWND running = FindWindowA(nullptr, m_windowName.c_str());
   if (running == nullptr) return false;
