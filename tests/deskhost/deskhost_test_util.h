@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "desk_icons.h"
+#include "scratch_dir.h"
 #include "deskhost_process.h"
 #include "handle.h"
 #include "windows_path.h"
@@ -61,29 +62,6 @@ inline DeskhostRun RunDeskhost(const std::vector<std::string>& args, DWORD timeo
   return run;
 }
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    static std::atomic<int> counter{0};
-    const auto stamp = GetTickCount();
-    for (;;) {
-      m_path = std::filesystem::temp_directory_path() /
-               ("deskhost-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-      if (std::filesystem::create_directory(m_path)) break;
-    }
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  std::string File(const std::string& name) const { return (m_path / name).string(); }
-
- private:
-  std::filesystem::path m_path;
-};
 
 inline std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

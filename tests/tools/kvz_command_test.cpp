@@ -43,7 +43,7 @@ TEST(KvzRoundTrip, DumpThenBuildGivesBackTheSameBytes) {
   for (int b = 1; b < 256; ++b) everyByte += static_cast<char>(b);
   everyByte += '\0';  // a NUL inside a label, too
   for (const std::string& text : {everyByte, std::string(), std::string(300, '\x81')}) {
-    ScratchDir dir;
+    KvzScratch dir;
     const std::string original = LayoutWithText(text);
     WriteFile(dir.File("original.cfg"), original);
     const KvzRun dump = dir.Run({"dump", "@original.cfg"});
@@ -55,7 +55,7 @@ TEST(KvzRoundTrip, DumpThenBuildGivesBackTheSameBytes) {
 }
 
 TEST(KvzRoundTrip, BuildThenDumpThenBuildIsStable) {
-  ScratchDir dir;
+  KvzScratch dir;
   WriteFile(dir.File("sample.json"), SampleJson());
   ASSERT_EQ(dir.Run({"build", "@sample.json", "-o", "@first.cfg"}).code, 0);
   const KvzRun dump = dir.Run({"dump", "@first.cfg"});
@@ -67,7 +67,7 @@ TEST(KvzRoundTrip, BuildThenDumpThenBuildIsStable) {
 }
 
 TEST(KvzSample, BuildCheckDump) {
-  ScratchDir dir;
+  KvzScratch dir;
   WriteFile(dir.File("sample.json"), SampleJson());
   const KvzRun build = dir.Run({"build", "@sample.json", "-o", "@Kelvane.cfg"});
   ASSERT_EQ(build.code, 0) << build.err;
@@ -113,7 +113,7 @@ TEST(KvzFormats, ReadsEveryFormThatTheCoreReads) {
       {"scrambled", packed, "packed and scrambled, version '3'", "1 user, 1 resolution, 1 icon"},
   };
   for (const auto& c : cases) {
-    ScratchDir dir;
+    KvzScratch dir;
     WriteFile(dir.File("in.cfg"), c.image);
     const KvzRun check = dir.Run({"check", "@in.cfg"});
     EXPECT_EQ(check.code, 0) << c.name << ": " << check.err;
@@ -121,7 +121,7 @@ TEST(KvzFormats, ReadsEveryFormThatTheCoreReads) {
     const KvzRun dump = dir.Run({"dump", "@in.cfg"});
     EXPECT_EQ(dump.code, 0) << c.name;
   }
-  ScratchDir dir;
+  KvzScratch dir;
   WriteFile(dir.File("empty.cfg"), "");
   EXPECT_EQ(dir.Run({"dump", "@empty.cfg"}).out, "{\"users\":[]}\n");
 }
@@ -174,7 +174,7 @@ TEST(KvzErrors, EveryBadInputEndsWithItsCodeAndAMessage) {
       {{"build", "--pretty", "-", "-o", "@out.cfg"}, goodJson, 2, "build does not take --pretty"},
   };
   for (const auto& c : cases) {
-    ScratchDir dir;
+    KvzScratch dir;
     WriteFile(dir.File("good.cfg"), good);
     WriteFile(dir.File("damaged.cfg"), WithFlippedDataByte(good));
     WriteFile(dir.File("truncated.cfg"), good.substr(0, good.size() - 4));
@@ -210,7 +210,7 @@ TEST(KvzErrors, AFailedBuildLeavesTheExistingFileAsItWas) {
   const std::string existing[] = {LayoutWithText("Readme"), WithFlippedDataByte(LayoutWithText("Readme")), "notes\n"};
   for (const std::string& json : badJson) {
     for (const std::string& before : existing) {
-      ScratchDir dir;
+      KvzScratch dir;
       WriteFile(dir.File("out.cfg"), before);
       const KvzRun run = dir.Run({"build", "-", "-o", "@out.cfg"}, json);
       EXPECT_EQ(run.code, 1) << json;
@@ -221,7 +221,7 @@ TEST(KvzErrors, AFailedBuildLeavesTheExistingFileAsItWas) {
 }
 
 TEST(KvzErrors, AFailedWriteLeavesTheExistingFileAsItWas) {
-  ScratchDir dir;
+  KvzScratch dir;
   const std::string before = LayoutWithText("Readme");
   WriteFile(dir.File("out.cfg"), before);
   // The new file is written beside the old one first; a folder in its way
@@ -234,7 +234,7 @@ TEST(KvzErrors, AFailedWriteLeavesTheExistingFileAsItWas) {
 }
 
 TEST(KvzBuild, KeepsADamagedFileItReplacesAside) {
-  ScratchDir dir;
+  KvzScratch dir;
   const std::string damaged = WithFlippedDataByte(LayoutWithText("Readme"));
   WriteFile(dir.File("out.cfg"), damaged);
   const KvzRun run = dir.Run({"build", "-", "-o", "@out.cfg"}, R"({"users":[]})");
@@ -245,7 +245,7 @@ TEST(KvzBuild, KeepsADamagedFileItReplacesAside) {
 }
 
 TEST(KvzBuild, ReplacesASoundFile) {
-  ScratchDir dir;
+  KvzScratch dir;
   WriteFile(dir.File("out.cfg"), LayoutWithText("Old"));
   ASSERT_EQ(dir.Run({"build", "-", "-o", "@out.cfg"}, R"({"users":[]})").code, 0);
   EXPECT_EQ(dir.Run({"dump", "@out.cfg"}).out, "{\"users\":[]}\n");
@@ -263,7 +263,7 @@ TEST(KvzOutput, HelpDocumentsItselfOnStdout) {
 }
 
 TEST(KvzOutput, AFailingStdoutIsAnError) {
-  ScratchDir dir;
+  KvzScratch dir;
   WriteFile(dir.File("good.cfg"), LayoutWithText("Readme"));
   std::istringstream in;
   std::ostringstream out;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kvz.h"
+#include "scratch_dir.h"
 
 struct KvzRun {
   int code = -1;
@@ -35,32 +36,12 @@ inline KvzRun RunIn(const std::string& dir, std::vector<std::string> args, const
   return run;
 }
 
-class ScratchDir {
+// A scratch folder the kvz runs of a test work in.
+class KvzScratch : public ScratchDir {
  public:
-  ScratchDir() {
-    static std::atomic<int> counter{0};
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    for (;;) {
-      m_path = std::filesystem::temp_directory_path() /
-               ("kvztest-" + std::to_string(stamp) + "-" + std::to_string(counter++));
-      if (std::filesystem::create_directory(m_path)) break;
-    }
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  std::string Path() const { return m_path.string(); }
-  std::string File(const std::string& name) const { return (m_path / name).string(); }
   KvzRun Run(std::vector<std::string> args, const std::string& input = "") const {
     return RunIn(Path(), std::move(args), input);
   }
-
- private:
-  std::filesystem::path m_path;
 };
 
 inline std::string ReadFile(const std::string& path) {
