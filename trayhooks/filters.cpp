@@ -6,6 +6,22 @@ namespace {
 bool IsDown(int key) noexcept { return (GetKeyState(key) & 0x8000) != 0; }
 }  // namespace
 
+bool IsReadable(const void* p, SIZE_T size) noexcept {
+  const auto* at = static_cast<const BYTE*>(p);
+  while (size > 0) {
+    MEMORY_BASIC_INFORMATION info;
+    if (VirtualQuery(at, &info, sizeof info) != sizeof info || info.State != MEM_COMMIT) return false;
+    constexpr DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                               PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    if (!(info.Protect & readable) || (info.Protect & PAGE_GUARD)) return false;
+    const SIZE_T left = static_cast<const BYTE*>(info.BaseAddress) + info.RegionSize - at;
+    if (left >= size) return true;
+    at += left;
+    size -= left;
+  }
+  return true;
+}
+
 bool IsMinimizableTopLevel(HWND window) noexcept {
   return IsWindowVisible(window) && GetParent(window) == nullptr &&
          (static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)) & WS_MINIMIZEBOX) != 0;
@@ -27,7 +43,8 @@ HWND CallWndProcTarget(int code, WPARAM sentByThisThread, const CWPSTRUCT* call,
   if (code != HC_ACTION || sentByThisThread != 0 || call == nullptr || call->hwnd == nullptr)
     return nullptr;
   if (call->message != WM_WINDOWPOSCHANGED) return nullptr;
-  if (!IsReportablePosChange(reinterpret_cast<const WINDOWPOS*>(call->lParam))) return nullptr;
+  const auto* pos = reinterpret_cast<const WINDOWPOS*>(call->lParam);
+  if (pos == nullptr || !IsReadable(pos, sizeof *pos) || !IsReportablePosChange(pos)) return nullptr;
   HWND window = call->hwnd;
   if (window == notifyWindow || !IsWindow(window) || !IsWindowVisible(window) ||
       GetParent(window) != nullptr)

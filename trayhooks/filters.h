@@ -18,6 +18,12 @@ constexpr bool IsReportablePosChange(const WINDOWPOS* pos) noexcept {
   return pos != nullptr && pos->hwndInsertAfter != nullptr && (pos->flags & ~UINT{SWP_NOZORDER}) != 0;
 }
 
+// Whether size bytes at p can be read without a fault. Wine hands a
+// WH_CALLWNDPROC hook the sender's own pointer for a WM_WINDOWPOSCHANGED sent
+// from another process (it unpacks the data only for the window procedure),
+// and a hook must never fault inside someone else's program.
+bool IsReadable(const void* p, SIZE_T size) noexcept;
+
 // A visible window without a parent or owner (GetParent returns the owner of
 // a pop-up) that has a minimise box.
 bool IsMinimizableTopLevel(HWND window) noexcept;
