@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,8 +53,8 @@ bool WaitFor(const std::function<bool()>& done, DWORD ms = 5000) {
 
 class TargetApp {
  public:
-  bool Start() {
-    path_ = ExeDir() + "trayhooks_target.exe";
+  bool Start(const std::string& path = ExeDir() + "trayhooks_target.exe") {
+    path_ = path;
     std::string line = "\"" + path_ + "\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
@@ -70,10 +71,13 @@ class TargetApp {
       return child != nullptr;
     }, 15000);
   }
-  ~TargetApp() {
+  ~TargetApp() { Stop(); }
+  void Stop() {
     if (!process_) return;
     if (main) PostMessageA(main, WM_CLOSE, 0, 0);
     if (WaitForSingleObject(process_.get(), 5000) != WAIT_OBJECT_0) TerminateProcess(process_.get(), 1);
+    WaitForSingleObject(process_.get(), 5000);
+    process_.reset();
   }
   HWND Find(const char* title) const {
     return title == target::kChild ? child : FindWindowA(target::kClass, title);
@@ -109,10 +113,7 @@ void SendKeys(std::initializer_list<std::pair<WORD, bool>> keys) {
 
 class TrayHooks : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_NE(receiver.window(), nullptr);
-    ASSERT_TRUE(target.Start()) << "trayhooks_target.exe did not show its windows";
-  }
+  void SetUp() override { ASSERT_NE(receiver.window(), nullptr); }
   void TearDown() override {
     SetBrindleGHook(nullptr);
     SetBrindleCHook(nullptr);
@@ -161,6 +162,7 @@ class TrayHooks : public ::testing::Test {
 };
 
 TEST_F(TrayHooks, RightReleaseOverMinimiseButtonIsReportedAndPassedOn) {
+  ASSERT_TRUE(target.Start()) << "trayhooks_target.exe did not show its windows";
   ASSERT_EQ(SetBrindleGHook(receiver.window()), 0);
   struct Case { const char* title; UINT message; WPARAM hit; bool reported; };
   const Case cases[] = {
@@ -200,6 +202,7 @@ DWORD WINAPI SendPosChangedToReceiver(void* window) {
 }
 
 TEST_F(TrayHooks, PosChangeFromAnotherThreadIsReported) {
+  ASSERT_TRUE(target.Start()) << "trayhooks_target.exe did not show its windows";
   ASSERT_EQ(SetBrindleCHook(receiver.window()), 0);
   using namespace target;
   struct Case { const char* title; InsertAfter insertAfter; UINT flags; bool reported; };
@@ -234,6 +237,7 @@ TEST_F(TrayHooks, PosChangeFromAnotherThreadIsReported) {
 }
 
 TEST_F(TrayHooks, FirstCtrlEnterDownIsReportedAndSwallowed) {
+  ASSERT_TRUE(target.Start()) << "trayhooks_target.exe did not show its windows";
   ASSERT_EQ(SetBrindleKHook(receiver.window()), 0);
   using Keys = std::initializer_list<std::pair<WORD, bool>>;
   const Keys ctrlEnter = {{VK_CONTROL, true}, {VK_RETURN, true}, {VK_RETURN, false}, {VK_CONTROL, false}};
@@ -271,9 +275,36 @@ TEST_F(TrayHooks, FirstCtrlEnterDownIsReportedAndSwallowed) {
   }
 }
 
+// The longest path a program can have (259 characters and the NUL) comes
+// whole, and terminated.
+TEST_F(TrayHooks, LongestModulePathArrivesWhole) {
+  char temp[MAX_PATH] = "";
+  ASSERT_GT(GetTempPathA(sizeof temp, temp), 0u);
+  std::string dir = std::string(temp) + "kvth-" + std::to_string(GetCurrentProcessId());
+  dir.resize(std::max<size_t>(dir.size(), 120), 'd');
+  std::string exe = dir + "\\";
+  exe.resize(MAX_PATH - 1 - 4, 't');
+  exe += ".exe";
+  ASSERT_EQ(exe.size(), 259u);
+  ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr));
+  ASSERT_TRUE(CopyFileA((ExeDir() + "trayhooks_target.exe").c_str(), exe.c_str(), FALSE));
+  if (target.Start(exe)) {
+    ASSERT_EQ(SetBrindleGHook(receiver.window()), 0);
+    PostNc(target.main, WM_NCRBUTTONUP, HTMINBUTTON);
+    ExpectOneReport(TH_HIDE, target.main);
+    EXPECT_EQ(receiver.reports().empty() ? 0 : receiver.reports()[0].module.size(), 259u);
+  } else {
+    ADD_FAILURE() << "cannot start " << exe;
+  }
+  target.Stop();
+  DeleteFileA(exe.c_str());
+  RemoveDirectoryA(dir.c_str());
+}
+
 // Install keeps the first notify window, uninstall removes the hook and
 // clears it, for each of the three exports.
 TEST_F(TrayHooks, InstallAndUninstall) {
+  ASSERT_TRUE(target.Start()) << "trayhooks_target.exe did not show its windows";
   Receiver second;
   struct Case { const char* name; int (*set)(HWND); std::function<void()> gesture; };
   const Case cases[] = {
