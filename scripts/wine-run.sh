@@ -15,7 +15,7 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 
 # Bump when configure_prefix changes: older prefixes are then configured again.
-prefix_version=2
+prefix_version=3
 ready="$WINEPREFIX/.kv-ready"
 owned="$WINEPREFIX/.kv-owned"
 
@@ -34,6 +34,14 @@ configure_prefix() {
   # symbols.
   cp -f /usr/share/wine/fonts/*.ttf /usr/share/wine/fonts/*.fon \
     "$WINEPREFIX/drive_c/windows/Fonts/"
+  # Every program opens in one virtual desktop the size of the test display,
+  # with a taskbar and notification area: tray icons need them (without the
+  # shell every icon deletion costs Wine 2 s), and so do captions with their
+  # buttons. Last: from here on a program of the prefix wants a display.
+  local key='HKCU\Software\Wine\Explorer'
+  env -u DISPLAY wine reg add "$key\Desktops\kv" /v EnableShell /t REG_DWORD /d 1 /f >/dev/null 2>&1
+  env -u DISPLAY wine reg add "$key\Desktops" /v kv /d 1024x768 /f >/dev/null 2>&1
+  env -u DISPLAY wine reg add "$key" /v Desktop /d kv /f >/dev/null 2>&1
 }
 
 create_prefix() {
