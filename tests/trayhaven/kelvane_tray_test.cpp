@@ -1,0 +1,388 @@
+// Kelvane.exe under Wine with windows of another process (trayhaven_target):
+// hide reports sent to the frame as the hook libraries send them, clicks on
+// the icons, the hot key, quitting, and a killed program started again.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/shell_test_util.h"
+#include "held_windows.h"
+#include "tray_window_manager.h"
+#include "trayhaven_test_util.h"
+
+namespace {
+
+constexpr DWORD kPromptMs = 5000;
+
+std::string TargetExePath() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string exe = path;
+  return exe.substr(0, exe.find_last_of('\\') + 1) + "trayhaven_target.exe";
+}
+
+// trayhaven_target.exe with one window per kind; killed by the destructor.
+class TargetProcess {
+ public:
+  explicit TargetProcess(const std::vector<std::string>& kinds) {
+    std::string line = "\"" + TargetExePath() + "\"";
+    for (const auto& kind : kinds) line += " " + kind;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) return;
+    m_process.reset(info.hProcess);
+    unique_handle thread(info.hThread);
+    m_pid = info.dwProcessId;
+    WaitForInputIdle(m_process.get(), 10000);
+  }
+  ~TargetProcess() {
+    if (m_process) {
+      TerminateProcess(m_process.get(), 0);
+      WaitForSingleObject(m_process.get(), 5000);
+    }
+  }
+  // The window titled `title`, once it exists.
+  HWND Window(const std::string& title) const {
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+          const auto windows = WindowsTitled(title, m_pid);
+          found = windows.empty() ? nullptr : windows.front();
+          return found != nullptr;
+        },
+        10000);
+    return found;
+  }
+
+ private:
+  unique_handle m_process;
+  DWORD m_pid = 0;
+};
+
+// Sends a report as the hook libraries do: synchronously, the window in
+// wParam and in the record.
+LRESULT Report(HWND frame, ULONG_PTR kind, const std::string& path, HWND window) {
+  char record[284] = {};
+  std::strncpy(record, path.c_str(), 259);
+  const DWORD handle = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(window));
+  std::memcpy(record + 280, &handle, 4);
+  COPYDATASTRUCT data{kind, sizeof record, record};
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutA(frame, WM_COPYDATA, reinterpret_cast<WPARAM>(window), reinterpret_cast<LPARAM>(&data),
+                      SMTO_NORMAL, 10000, &answer);
+  return static_cast<LRESULT>(answer);
+}
+
+// Sent, not posted as the shell and the system do: the handling is over on
+// return.
+void Deliver(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutA(frame, message, wParam, lParam, SMTO_NORMAL, kPromptMs, &answer);
+}
+
+class KelvaneTrayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(WindowsTitled("Kelvane").empty()) << "a window titled Kelvane exists already";
+    StoreHeldWindows(kHeldWindowsKey, {});
+    kelvane = std::make_unique<KelvaneProcess>();
+    ASSERT_TRUE(kelvane->started());
+    frame = kelvane->WaitForMainWindow();
+    ASSERT_NE(frame, nullptr);
+  }
+  void TearDown() override {
+    kelvane.reset();
+    StoreHeldWindows(kHeldWindowsKey, {});
+  }
+  std::unique_ptr<KelvaneProcess> kelvane;
+  HWND frame = nullptr;
+  const std::string path = TargetExePath();
+  const UINT h = TrayIconIdOf(TargetExePath());
+};
+
+TEST_F(KelvaneTrayTest, TwoWindowsGoToTheTrayAndComeBackByClickAndHotKey) {
+  TargetProcess target({"plain", "plain"});
+  HWND first = target.Window("plain 1");
+  HWND second = target.Window("plain 2");
+  ASSERT_TRUE(first && second);
+
+  Report(frame, 1, path, first);
+  Report(frame, 1, path, second);
+  EXPECT_FALSE(IsWindowVisible(first));
+  EXPECT_FALSE(IsWindowVisible(second));
+  EXPECT_TRUE(TrayIconExists(frame, h));
+  EXPECT_TRUE(TrayIconExists(frame, h + 1));
+  EXPECT_EQ(ReadHeldWindows(kHeldWindowsKey).size(), 2u);
+
+  // A left click on the first icon.
+  Deliver(frame, kTrayCallback, h, WM_LBUTTONDOWN);
+  EXPECT_TRUE(IsWindowVisible(first));
+  EXPECT_EQ(GetForegroundWindow(), first);
+  EXPECT_FALSE(TrayIconExists(frame, h));
+
+  // The hot key brings back the last one, then nothing.
+  Deliver(frame, WM_HOTKEY, 256, MAKELPARAM(MOD_CONTROL | MOD_SHIFT, VK_RETURN));
+  EXPECT_TRUE(IsWindowVisible(second));
+  EXPECT_FALSE(TrayIconExists(frame, h + 1));
+  Report(frame, 1, path, first);
+  Deliver(frame, WM_HOTKEY, 256, 0);
+  Deliver(frame, WM_HOTKEY, 256, 0);
+  EXPECT_TRUE(IsWindowVisible(first));
+  EXPECT_TRUE(ReadHeldWindows(kHeldWindowsKey).empty());
+}
+
+TEST_F(KelvaneTrayTest, PressingCtrlShiftEnterRestoresTheLastWindow) {
+  TargetProcess target({"plain"});
+  HWND window = target.Window("plain 1");
+  ASSERT_NE(window, nullptr);
+  Report(frame, 1, path, window);
+  ASSERT_FALSE(IsWindowVisible(window));
+  INPUT keys[6] = {};
+  const WORD sequence[6] = {VK_CONTROL, VK_SHIFT, VK_RETURN, VK_RETURN, VK_SHIFT, VK_CONTROL};
+  for (int i = 0; i < 6; ++i) {
+    keys[i].type = INPUT_KEYBOARD;
+    keys[i].ki.wVk = sequence[i];
+    keys[i].ki.dwFlags = i < 3 ? 0 : KEYEVENTF_KEYUP;
+  }
+  ASSERT_EQ(SendInput(6, keys, sizeof(INPUT)), 6u);
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(window) != FALSE; }, kPromptMs));
+}
+
+TEST_F(KelvaneTrayTest, PositionReportOfAHeldWindowDropsItsIcon) {
+  TargetProcess target({"plain"});
+  HWND window = target.Window("plain 1");
+  Report(frame, 1, path, window);
+  ASSERT_TRUE(TrayIconExists(frame, h));
+  Report(frame, 2, path, window);
+  EXPECT_FALSE(TrayIconExists(frame, h));
+  EXPECT_TRUE(IsWindowVisible(window));
+}
+
+TEST_F(KelvaneTrayTest, ApplicationWindowPairHidesAndReturnsTogether) {
+  TargetProcess target({"tapp"});
+  HWND main = target.Window("tapp 1");
+  HWND application = target.Window("TApplication 1");
+  ASSERT_TRUE(main && application);
+  Report(frame, 1, path, main);
+  EXPECT_FALSE(IsWindowVisible(main));
+  EXPECT_FALSE(IsWindowVisible(application));
+  Deliver(frame, kTrayCallback, h, WM_LBUTTONDOWN);
+  EXPECT_TRUE(IsWindowVisible(main));
+  EXPECT_TRUE(IsWindowVisible(application));
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == application; }, kPromptMs))
+      << "in front: " << WindowText(GetForegroundWindow());
+}
+
+TEST_F(KelvaneTrayTest, HungWindowCostsAboutTwoSecondsAndGetsItsIcon) {
+  TargetProcess target({"hung"});
+  HWND window = target.Window("hung 1");
+  ASSERT_NE(window, nullptr);
+  PostMessageA(window, WM_APP, 0, 0);
+  Sleep(200);
+  const DWORD start = GetTickCount();
+  Report(frame, 1, path, window);
+  const DWORD took = GetTickCount() - start;
+  EXPECT_LE(took, 3000u);
+  EXPECT_TRUE(TrayIconExists(frame, h));
+  EXPECT_TRUE(IsWindowVisible(window)) << "a hung window is left alone";
+}
+
+TEST_F(KelvaneTrayTest, MalformedCopyDataIsIgnored) {
+  TargetProcess target({"plain"});
+  HWND window = target.Window("plain 1");
+  char record[300] = {};
+  std::strcpy(record, path.c_str());
+  const DWORD handle = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(window));
+  std::memcpy(record + 280, &handle, 4);
+  char unterminated[284];
+  std::memset(unterminated, 'x', sizeof unterminated);
+  std::memcpy(unterminated + 280, &handle, 4);
+  const struct {
+    const char* what;
+    COPYDATASTRUCT data;
+  } cases[] = {
+      {"no data", {1, 284, nullptr}},
+      {"shorter than the record", {1, 283, record}},
+      {"another kind", {3, 284, record}},
+      {"kind 0", {0, 284, record}},
+      {"path not terminated", {1, 284, unterminated}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    COPYDATASTRUCT data = c.data;
+    DWORD_PTR answer = 0;
+    ASSERT_TRUE(SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, kPromptMs,
+                                    &answer));
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_TRUE(kelvane->running());
+  }
+  // A longer payload still holds the record.
+  COPYDATASTRUCT longer{1, sizeof record, record};
+  DWORD_PTR answer = 0;
+  SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&longer), SMTO_NORMAL, kPromptMs, &answer);
+  EXPECT_FALSE(IsWindowVisible(window));
+}
+
+TEST_F(KelvaneTrayTest, QuittingBringsEveryHeldWindowBack) {
+  TargetProcess target({"plain", "plain", "tapp"});
+  HWND windows[] = {target.Window("plain 1"), target.Window("plain 2"), target.Window("tapp 3"),
+                    target.Window("TApplication 3")};
+  for (HWND window : {windows[0], windows[1], windows[2]}) Report(frame, 1, path, window);
+  for (HWND window : windows) ASSERT_FALSE(IsWindowVisible(window));
+  PostMessageA(frame, WM_COMMAND, 57665, 0);
+  ASSERT_TRUE(kelvane->WaitForExit(kPromptMs));
+  for (HWND window : windows) EXPECT_TRUE(IsWindowVisible(window));
+  EXPECT_TRUE(ReadHeldWindows(kHeldWindowsKey).empty());
+}
+
+TEST_F(KelvaneTrayTest, KilledProgramStartedAgainBringsHeldWindowsBack) {
+  TargetProcess target({"plain", "tapp"});
+  HWND windows[] = {target.Window("plain 1"), target.Window("tapp 2"), target.Window("TApplication 2")};
+  Report(frame, 1, path, windows[0]);
+  Report(frame, 1, path, windows[1]);
+  for (HWND window : windows) ASSERT_FALSE(IsWindowVisible(window));
+  kelvane.reset();  // terminated
+  for (HWND window : windows) EXPECT_FALSE(IsWindowVisible(window)) << "nobody brought it back yet";
+
+  kelvane = std::make_unique<KelvaneProcess>();
+  ASSERT_NE(kelvane->WaitForMainWindow(), nullptr);
+  for (HWND window : windows)
+    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(window) != FALSE; }, kPromptMs));
+  EXPECT_TRUE(ReadHeldWindows(kHeldWindowsKey).empty());
+}
+
+// The notification area with two held windows, kept as
+// <KV_SOURCE_DIR>/build/trayhaven/tray.bmp for a person to look at.
+TEST_F(KelvaneTrayTest, ScreenshotOfTwoHeldWindows) {
+  TargetProcess target({"plain", "plain"});
+  Report(frame, 1, path, target.Window("plain 1"));
+  Report(frame, 1, path, target.Window("plain 2"));
+  ASSERT_TRUE(TrayIconExists(frame, h + 1));
+  // The taskbar draws the new icons in its own time.
+  Sleep(1500);
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  unique_screen_dc screen(GetDC(nullptr));
+  unique_memory_dc memory(CreateCompatibleDC(screen.get()));
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  unique_hbitmap bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  ASSERT_TRUE(bitmap);
+  HGDIOBJ old = SelectObject(memory.get(), bitmap.get());
+  BitBlt(memory.get(), 0, 0, width, height, screen.get(), 0, 0, SRCCOPY);
+  SelectObject(memory.get(), old);
+  GdiFlush();
+  const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+  BITMAPFILEHEADER file{};
+  file.bfType = 0x4D42;
+  file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+  file.bfSize = file.bfOffBits + stride * static_cast<DWORD>(height);
+  const char* source = std::getenv("KV_SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  const std::string dir = std::string(source) + "/build/trayhaven";
+  CreateDirectoryA((std::string(source) + "/build").c_str(), nullptr);
+  CreateDirectoryA(dir.c_str(), nullptr);
+  std::ofstream out(dir + "/tray.bmp", std::ios::binary);
+  out.write(reinterpret_cast<const char*>(&file), sizeof file);
+  out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+  out.write(static_cast<const char*>(bits), stride * static_cast<DWORD>(height));
+  EXPECT_TRUE(out.good());
+  std::printf("screenshot: %s/tray.bmp\n", dir.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// A point of `window`'s non-client area where it answers `hit`; (-1, -1)
+// when there is none on its caption line.
+POINT FindHit(HWND window, LRESULT hit) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  const int y = rect.top + GetSystemMetrics(SM_CYFRAME) + GetSystemMetrics(SM_CYCAPTION) / 2;
+  for (int x = rect.right - 1; x > rect.left; --x) {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(window, WM_NCHITTEST, 0, MAKELPARAM(x, y), SMTO_NORMAL, kPromptMs, &answer);
+    if (static_cast<LRESULT>(answer) == hit) return POINT{x - 2, y};
+  }
+  return POINT{-1, -1};
+}
+
+void MouseTo(POINT at) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = (at.x * 65536 + 65535) / GetSystemMetrics(SM_CXSCREEN);
+  input.mi.dy = (at.y * 65536 + 65535) / GetSystemMetrics(SM_CYSCREEN);
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &input, sizeof input);
+}
+
+void RightClickAt(POINT at) {
+  MouseTo(at);
+  Sleep(100);
+  INPUT clicks[2] = {};
+  clicks[0].type = clicks[1].type = INPUT_MOUSE;
+  clicks[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+  clicks[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+  SendInput(2, clicks, sizeof(INPUT));
+}
+
+// With "EnableTraySaver" on, the program installs the hook libraries: real
+// input in another process sends its windows to the tray.
+class KelvaneHooksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(WindowsTitled("Kelvane").empty()) << "a window titled Kelvane exists already";
+    ASSERT_TRUE(WriteRaw(HKEY_CURRENT_USER, "Software\\Tarnley Works\\Kelvane", "EnableTraySaver", REG_DWORD,
+                         Dword(1)));
+    kelvane = std::make_unique<KelvaneProcess>();
+    ASSERT_TRUE(kelvane->started());
+    frame = kelvane->WaitForMainWindow();
+    ASSERT_NE(frame, nullptr);
+  }
+  void TearDown() override {
+    kelvane.reset();
+    StoreHeldWindows(kHeldWindowsKey, {});
+  }
+  SavedKey saved{HKEY_CURRENT_USER, "Software\\Tarnley Works\\Kelvane", {"EnableTraySaver"}};
+  std::unique_ptr<KelvaneProcess> kelvane;
+  HWND frame = nullptr;
+};
+
+TEST_F(KelvaneHooksTest, RightClickOnTheMinimiseButtonHidesOnlyQualifyingWindows) {
+  TargetProcess target({"plain", "popup"});
+  const struct {
+    const char* title;
+    bool hidden;
+  } cases[] = {
+      {"plain 1", true},
+      {"popup 2", false},  // a pop-up with an owner
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    HWND window = target.Window(c.title);
+    ASSERT_NE(window, nullptr);
+    SetForegroundWindow(window);
+    const POINT button = FindHit(window, HTMINBUTTON);
+    ASSERT_GE(button.x, 0) << "no minimise button found";
+    RightClickAt(button);
+    const bool hidden = WaitUntil([&] { return !IsWindowVisible(window); }, 3000);
+    EXPECT_EQ(hidden, c.hidden);
+    if (c.hidden) {
+      EXPECT_TRUE(TrayIconExists(frame, TrayIconIdOf(TargetExePath())));
+    }
+  }
+}
+
+}  // namespace
