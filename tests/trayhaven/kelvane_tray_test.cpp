@@ -385,4 +385,58 @@ TEST_F(KelvaneHooksTest, RightClickOnTheMinimiseButtonHidesOnlyQualifyingWindows
   }
 }
 
+void PressCtrlEnter() {
+  INPUT keys[4] = {};
+  const WORD sequence[4] = {VK_CONTROL, VK_RETURN, VK_RETURN, VK_CONTROL};
+  for (int i = 0; i < 4; ++i) {
+    keys[i].type = INPUT_KEYBOARD;
+    keys[i].ki.wVk = sequence[i];
+    keys[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
+  }
+  SendInput(4, keys, sizeof(INPUT));
+}
+
+TEST_F(KelvaneHooksTest, CtrlEnterHidesOnlyWindowsWithAMinimiseBox) {
+  TargetProcess target({"plain", "nominbox"});
+  const struct {
+    const char* title;
+    bool hidden;
+  } cases[] = {
+      {"plain 1", true},
+      {"nominbox 2", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    HWND window = target.Window(c.title);
+    ASSERT_NE(window, nullptr);
+    SetForegroundWindow(window);
+    ASSERT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }, kPromptMs));
+    PressCtrlEnter();
+    EXPECT_EQ(WaitUntil([&] { return !IsWindowVisible(window); }, 3000), c.hidden);
+  }
+}
+
+// A real left click on the icon in Wine's notification area: with one icon
+// it sits at the right end of the taskbar.
+TEST_F(KelvaneHooksTest, LeftClickOnTheIconRestoresAndActivates) {
+  TargetProcess target({"plain"});
+  HWND window = target.Window("plain 1");
+  ASSERT_NE(window, nullptr);
+  Report(frame, 1, TargetExePath(), window);
+  ASSERT_FALSE(IsWindowVisible(window));
+  Sleep(300);
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  MouseTo(POINT{width - 20 + 9, height - 10});
+  Sleep(100);
+  INPUT clicks[2] = {};
+  clicks[0].type = clicks[1].type = INPUT_MOUSE;
+  clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, clicks, sizeof(INPUT));
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(window) != FALSE; }, kPromptMs));
+  EXPECT_TRUE(WaitUntil([&] { return GetForegroundWindow() == window; }, kPromptMs));
+  EXPECT_FALSE(TrayIconExists(frame, TrayIconIdOf(TargetExePath())));
+}
+
 }  // namespace
