@@ -344,6 +344,18 @@ TEST_F(WindowManagerTest, AllComeBackAndTheHeldListFollowsTheTray) {
   EXPECT_NE(RegOpenKeyExA(HKEY_CURRENT_USER, kListKey, 0, KEY_READ, &key), ERROR_SUCCESS) << "the list is removed";
 }
 
+// Only a volatile key refuses a lasting child: the list never reaches the
+// disk.
+TEST_F(WindowManagerTest, HeldListKeyIsVolatile) {
+  unique_hwnd window = MakeWindow("Listed");
+  ASSERT_TRUE(Hide(window.get()));
+  const std::string child = std::string(kListKey) + "\\lasting";
+  unique_hkey key;
+  EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, child.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                            nullptr, key.put(), nullptr),
+            ERROR_CHILD_MUST_BE_VOLATILE);
+}
+
 TEST_F(WindowManagerTest, RecoveryShowsListedWindowsThatAreStillHidden) {
   unique_hwnd hidden = MakeWindow("Still hidden", WS_OVERLAPPEDWINDOW);
   unique_hwnd visible = MakeWindow("Shown since");
