@@ -35,6 +35,8 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return CFrameWnd::WindowProc(message, wParam, lParam);
     default:
       if (IsRegisteredMessage(message, g_closeMessage)) return OnCloseMessage();
+      // The shell restarted without the icons of the windows held in the tray.
+      if (IsRegisteredMessage(message, m_taskbarCreatedMessage)) m_trayWindows.AddIconsAgain(GetSafeHwnd());
       return CFrameWnd::WindowProc(message, wParam, lParam);
   }
 }
@@ -44,6 +46,7 @@ LRESULT CMainFrame::OnCreate(UINT message, WPARAM wParam, LPARAM lParam) {
   // The frame was created with the product title; a second start finds the
   // running instance by this text instead.
   SetWindowTextA(GetSafeHwnd(), kWindowName);
+  m_taskbarCreatedMessage = RegisterWindowMessageA("TaskbarCreated");
   // Windows that an instance which died held in the tray come back.
   RecoverHeldWindows(kHeldWindowsKey);
   if (GetEnableTraySaver()) {

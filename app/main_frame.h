@@ -35,5 +35,6 @@ class CMainFrame : public CFrameWnd {
   LRESULT OnCopyData(const COPYDATASTRUCT* data);
   LRESULT OnTrayNotify(WPARAM wParam, LPARAM lParam);
 
+  UINT m_taskbarCreatedMessage = 0;
   CTrayWindowManager m_trayWindows{kHeldWindowsKey};
 };

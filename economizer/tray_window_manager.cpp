@@ -142,12 +142,30 @@ bool CTrayWindowManager::HideWindow(const std::string& modulePath, HWND window, 
     ++id;
     ++info->instance;
   }
-  const HWND shown = info->window;
-  const int instance = info->instance;
   // Listed before the icon is added: a crash from here on must not lose it.
   m_entries.emplace(id, std::move(info));
   StoreList();
 
+  if (!AddIcon(id, frame, answered)) {
+    // Without an icon nothing could bring the window back: it stays on screen.
+    auto failed = m_entries.find(id);
+    if (failed != m_entries.end()) {
+      ShowBoth(*failed->second);
+      m_entries.erase(failed);
+      StoreList();
+    }
+    return false;
+  }
+  m_lastId = id;
+  return true;
+}
+
+bool CTrayWindowManager::AddIcon(UINT id, HWND frame, bool answered) {
+  auto found = m_entries.find(id);
+  if (found == m_entries.end()) return false;
+  const std::string modulePath = found->second->modulePath;
+  const HWND shown = found->second->window;
+  const int instance = found->second->instance;
   HICON largeIcon = nullptr;
   HICON smallIcon = nullptr;
   const UINT extracted = ExtractIconExA(modulePath.c_str(), 0, &largeIcon, &smallIcon, 1);
@@ -161,18 +179,13 @@ bool CTrayWindowManager::HideWindow(const std::string& modulePath, HWND window, 
 
   const std::string tip = TrayTipOf(instance, TitleOf(shown, answered));
   // The shell keeps a copy of the icon: ours are released on return.
-  if (!AddTrayIcon(frame, kTrayCallback, id, tip.c_str(), icon)) {
-    // Without an icon nothing could bring the window back: it stays on screen.
-    auto failed = m_entries.find(id);
-    if (failed != m_entries.end()) {
-      ShowBoth(*failed->second);
-      m_entries.erase(failed);
-      StoreList();
-    }
-    return false;
-  }
-  m_lastId = id;
-  return true;
+  return AddTrayIcon(frame, kTrayCallback, id, tip.c_str(), icon) != 0;
+}
+
+void CTrayWindowManager::AddIconsAgain(HWND frame) {
+  std::vector<UINT> ids;
+  for (const auto& [id, info] : m_entries) ids.push_back(id);
+  for (UINT id : ids) AddIcon(id, frame, true);
 }
 
 void CTrayWindowManager::RestoreWindow(UINT id, HWND frame, bool activate) {

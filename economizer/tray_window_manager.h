@@ -69,6 +69,10 @@ class CTrayWindowManager {
   void RestoreWindowByHandle(HWND window, HWND frame, bool activate);
   void RestoreLastWindow(HWND frame);
   void RestoreAllWindows(HWND frame);
+  // Adds the icon of every entry again: a shell that restarted ("TaskbarCreated")
+  // has lost them, and without them only the last window could be brought
+  // back before the program ends.
+  void AddIconsAgain(HWND frame);
   // The window's own system menu, with "About Kelvane...", at the cursor;
   // the choice is carried out on the window.
   void ShowWindowMenu(UINT id, HWND frame);
@@ -80,6 +84,9 @@ class CTrayWindowManager {
 
  private:
   void StoreList() noexcept;
+  // The icon of entry `id`: the program's icon and the window's title.
+  // `answered`: the window's thread answered the hide.
+  bool AddIcon(UINT id, HWND frame, bool answered);
 
   Entries m_entries;
   UINT m_lastId = 0;

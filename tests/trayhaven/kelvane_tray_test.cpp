@@ -164,6 +164,19 @@ TEST_F(KelvaneTrayTest, PositionReportOfAHeldWindowDropsItsIcon) {
   EXPECT_TRUE(IsWindowVisible(window));
 }
 
+// Wine never broadcasts "TaskbarCreated": the test deletes the icons as a
+// restarting shell loses them, and sends the message itself.
+TEST_F(KelvaneTrayTest, TaskbarCreatedBringsTheHeldWindowsIconsBack) {
+  TargetProcess target({"plain", "plain"});
+  Report(frame, 1, path, target.Window("plain 1"));
+  Report(frame, 1, path, target.Window("plain 2"));
+  ASSERT_TRUE(DeleteTrayIcon(frame, h));
+  ASSERT_TRUE(DeleteTrayIcon(frame, h + 1));
+  Deliver(frame, RegisterWindowMessageA("TaskbarCreated"), 0, 0);
+  EXPECT_TRUE(TrayIconExists(frame, h));
+  EXPECT_TRUE(TrayIconExists(frame, h + 1));
+}
+
 TEST_F(KelvaneTrayTest, ApplicationWindowPairHidesAndReturnsTogether) {
   TargetProcess target({"tapp"});
   HWND main = target.Window("tapp 1");

@@ -344,6 +344,25 @@ TEST_F(WindowManagerTest, AllComeBackAndTheHeldListFollowsTheTray) {
   EXPECT_NE(RegOpenKeyExA(HKEY_CURRENT_USER, kListKey, 0, KEY_READ, &key), ERROR_SUCCESS) << "the list is removed";
 }
 
+// Wine never broadcasts "TaskbarCreated": the icons are deleted behind the
+// manager's back here, as a shell that restarted loses them.
+TEST_F(WindowManagerTest, AfterTheShellRestartsTheIconsComeBackAndTheLastWindowStillDoes) {
+  unique_hwnd first = MakeWindow("First");
+  unique_hwnd second = MakeWindow("Second");
+  ASSERT_TRUE(Hide(first.get()));
+  ASSERT_TRUE(Hide(second.get()));
+  const UINT h = TrayIconIdOf(kPath);
+  DeleteTrayIcon(frame.get(), h);
+  DeleteTrayIcon(frame.get(), h + 1);
+  manager.RestoreLastWindow(frame.get());
+  EXPECT_TRUE(IsWindowVisible(second.get()));
+  manager.AddIconsAgain(frame.get());
+  EXPECT_TRUE(TrayIconExists(frame.get(), h));
+  EXPECT_FALSE(TrayIconExists(frame.get(), h + 1));
+  manager.RestoreWindow(h, frame.get(), true);
+  EXPECT_TRUE(IsWindowVisible(first.get()));
+}
+
 // Only a volatile key refuses a lasting child: the list never reaches the
 // disk.
 TEST_F(WindowManagerTest, HeldListKeyIsVolatile) {
