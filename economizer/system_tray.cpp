@@ -80,8 +80,10 @@ bool CSystemTray::CreateTrayIcon(HWND parent, UINT callbackMessage, const char* 
   if (RegisterTrayClass(instance)) {
     m_window.reset(CreateWindowExA(0, kTrayClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr));
   }
-  if (m_window) SetWindowLongPtrA(m_window.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StaticWindowProc));
-  if (m_window) SetWindowLongPtrA(m_window.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  if (m_window) {
+    SetWindowLongPtrA(m_window.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrA(m_window.get(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(StaticWindowProc));
+  }
   m_target = parent;
   m_data = TrayIconData{};
   m_data.cbSize = sizeof m_data;

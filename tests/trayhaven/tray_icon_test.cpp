@@ -14,7 +14,7 @@ namespace {
 
 constexpr UINT kCallback = 0x800A;
 
-TEST(CopyTipText, StopsBeforeTheLastByteAndNeverSplitsACharacter) {
+TEST(CopyTipText, KeepsAtMostSizeMinusOneBytes) {
   const struct {
     const char* what;
     std::string text;
