@@ -50,6 +50,12 @@ LRESULT CMainFrame::OnCreate(UINT message, WPARAM wParam, LPARAM lParam) {
   // Windows that an instance which died held in the tray come back.
   RecoverHeldWindows(kHeldWindowsKey);
   if (GetEnableTraySaver()) {
+    // An instance that died (a crash, a kill) never removed its hooks: their
+    // shared state outlives it in every process that still maps the
+    // libraries, and an install would keep reporting to its dead window.
+    SetBrindleKHook(nullptr);
+    SetBrindleGHook(nullptr);
+    SetBrindleCHook(nullptr);
     SetBrindleCHook(GetSafeHwnd());
     SetBrindleGHook(GetSafeHwnd());
     SetBrindleKHook(GetSafeHwnd());
