@@ -389,28 +389,14 @@ bool ClickCaption(HWND window) {
 
 // With "EnableTraySaver" on, the program installs the hook libraries: real
 // input in another process sends its windows to the tray.
-class KelvaneHooksTest : public ::testing::Test {
+class KelvaneHooksTest : public KelvaneTrayTest {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(WindowsTitled("Kelvane").empty()) << "a window titled Kelvane exists already";
     ASSERT_TRUE(WriteRaw(HKEY_CURRENT_USER, "Software\\Tarnley Works\\Kelvane", "EnableTraySaver", REG_DWORD,
                          Dword(1)));
-    kelvane = std::make_unique<KelvaneProcess>();
-    ASSERT_TRUE(kelvane->started());
-    frame = kelvane->WaitForMainWindow();
-    ASSERT_NE(frame, nullptr);
-    // The frame has its text before it installs the hooks and the hot key:
-    // it answers only once its creation is over.
-    Deliver(frame, WM_NULL, 0, 0);
-  }
-  void TearDown() override {
-    Quit(kelvane.get());
-    kelvane.reset();
-    StoreHeldWindows(kHeldWindowsKey, {});
+    KelvaneTrayTest::SetUp();
   }
   SavedKey saved{HKEY_CURRENT_USER, "Software\\Tarnley Works\\Kelvane", {"EnableTraySaver"}};
-  std::unique_ptr<KelvaneProcess> kelvane;
-  HWND frame = nullptr;
 };
 
 // Disabled in the suite: under Wine and Xvfb one run in three or so loses the
