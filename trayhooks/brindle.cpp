@@ -17,9 +17,16 @@ namespace {
 
 HINSTANCE g_instance = nullptr;  // per process
 
+// Long enough for the main program's slowest handling of a report (a hung
+// window costs it 2 s); a report that takes longer is given up.
+constexpr UINT kReportTimeoutMs = 5000;
+
 // The record lives on the caller's stack: two threads of one process may
-// report at the same moment. SendMessageA returns only once the main program
-// has handled the report, so the record outlives its use.
+// report at the same moment. The send returns only once the main program
+// has handled the report (or given it up), so the record outlives its use.
+// Bounded and abandoned for a hung receiver: a plain SendMessageA would
+// freeze every application on the desktop while the main program hangs. Not
+// SMTO_BLOCK: the main program hides the window through this very thread.
 void Report(HWND window, ULONG_PTR kind) noexcept {
   HWND notify = g_notifyWindow;
   if (notify == nullptr) return;  // uninstalled while this call was on its way
@@ -29,8 +36,10 @@ void Report(HWND window, ULONG_PTR kind) noexcept {
   GetModuleFileNameA(nullptr, record.szModuleFile, sizeof record.szModuleFile);
   record.hWnd = window;
   COPYDATASTRUCT data = {kind, sizeof record, &record};
-  SendMessageA(notify, WM_COPYDATA, reinterpret_cast<WPARAM>(window),
-               reinterpret_cast<LPARAM>(&data));
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutA(notify, WM_COPYDATA, reinterpret_cast<WPARAM>(window),
+                      reinterpret_cast<LPARAM>(&data), SMTO_NORMAL | SMTO_ABORTIFHUNG,
+                      kReportTimeoutMs, &ignored);
 }
 
 #if defined(BRINDLE_G)

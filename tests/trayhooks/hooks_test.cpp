@@ -3,10 +3,10 @@
 // this process.
 //
 // How each gesture is made here:
-// - BrindleG: the test prefix has no virtual desktop, so Wine draws no
-//   caption and no real click can land on a minimise button; the test posts
-//   WM_NCRBUTTONUP with its hit-test code to the target's windows, which is
-//   exactly the message the hook sees when the target takes it off its queue.
+// - BrindleG: the test posts WM_NCRBUTTONUP with its hit-test code to the
+//   target's windows, which is exactly the message the hook sees when the
+//   target takes it off its queue, for every code and kind of window. The
+//   real right click is made end to end in trayhaven/kelvane_tray_test.cpp.
 // - BrindleC: a second thread of the target sends WM_WINDOWPOSCHANGED to
 //   the target's window. A SetWindowPos from here would not do: Wine carries
 //   it out in the window's own thread, so the hook sees it as sent by that
@@ -340,6 +340,53 @@ TEST_F(TrayHooks, InstallAndUninstall) {
     EXPECT_EQ(reported(receiver), 0u);
     EXPECT_NE(c.set(nullptr), 0);
   }
+}
+
+// A notify window in a thread that has stopped taking messages, as in a
+// hung main program; released by the destructor.
+class HungReceiver {
+ public:
+  HungReceiver() {
+    m_thread.reset(CreateThread(nullptr, 0, Run, this, 0, nullptr));
+    WaitForSingleObject(m_ready.get(), 5000);
+  }
+  ~HungReceiver() {
+    SetEvent(m_release.get());
+    WaitForSingleObject(m_thread.get(), 10000);
+  }
+  HWND window() const { return m_window; }
+
+ private:
+  static DWORD WINAPI Run(void* param) {
+    auto* self = static_cast<HungReceiver*>(param);
+    Receiver receiver;
+    self->m_window = receiver.window();
+    SetEvent(self->m_ready.get());
+    WaitForSingleObject(self->m_release.get(), INFINITE);
+    Pump(100);
+    return 0;
+  }
+  unique_handle m_ready{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+  unique_handle m_release{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+  HWND m_window = nullptr;
+  unique_handle m_thread;
+};
+
+// Every application reports to the main program and waits for it: once the
+// system counts the main program as hung (5 s without taking a message) a
+// report is given up at once instead of freezing the reporting application.
+TEST_F(TrayHooks, HungNotifyWindowDoesNotHangTheReportingApplication) {
+  ASSERT_TRUE(target.Start()) << "trayhooks_target.exe did not show its windows";
+  HungReceiver hung;
+  ASSERT_NE(hung.window(), nullptr);
+  ASSERT_EQ(SetBrindleCHook(hung.window()), 0);
+  Sleep(5500);
+  const DWORD start = GetTickCount();
+  DWORD_PTR done = 0;
+  ASSERT_TRUE(SendMessageTimeoutA(target.main, target::kSendPosChanged, reinterpret_cast<WPARAM>(target.main),
+                                  MAKELPARAM(SWP_NOSIZE, target::kAfterBottom), SMTO_NORMAL, 8000, &done))
+      << "the target hangs with the main program";
+  EXPECT_LT(GetTickCount() - start, 1000u);
 }
 
 }  // namespace
