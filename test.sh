@@ -179,6 +179,9 @@ if is_built win32; then
     # started them: started by a test, they would hold ctest's pipe open and
     # the test would never end.
     scripts/wine-run.sh wineboot </dev/null >"$logs/wine-services.log" 2>&1
+    # The desktop too would quit whenever no test program is on it.
+    scripts/wine-run.sh build/win32/tests/support/desktop_keeper.exe \
+      </dev/null >"$logs/desktop-keeper.log" 2>&1 &
     timed wine-tests run_ctest win32 "$wine_jobs"
   else
     fail_step "Xvfb or the Wine prefix"

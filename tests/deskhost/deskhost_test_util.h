@@ -56,9 +56,14 @@ inline DeskhostRun RunDeskhost(const std::vector<std::string>& args, DWORD timeo
     return run;
   }
   GetExitCodeProcess(process.get(), &run.code);
+  // Only what is in the pipe: a program deskhost started (Wine's desktop,
+  // for one) may hold the write end open, so no end of file would come.
   char buffer[4096];
+  DWORD available = 0;
   DWORD got = 0;
-  while (ReadFile(readEnd.get(), buffer, sizeof buffer, &got, nullptr) && got > 0) run.err.append(buffer, got);
+  while (PeekNamedPipe(readEnd.get(), nullptr, 0, nullptr, &available, nullptr) && available > 0 &&
+         ReadFile(readEnd.get(), buffer, sizeof buffer, &got, nullptr) && got > 0)
+    run.err.append(buffer, got);
   return run;
 }
 

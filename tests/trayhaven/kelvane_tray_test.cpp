@@ -399,10 +399,7 @@ class KelvaneHooksTest : public KelvaneTrayTest {
   SavedKey saved{HKEY_CURRENT_USER, "Software\\Tarnley Works\\Kelvane", {"EnableTraySaver"}};
 };
 
-// Disabled in the suite: under Wine and Xvfb one run in three or so loses the
-// report of a right click or of Ctrl+Enter (cause not found yet). Run by hand
-// with --gtest_also_run_disabled_tests.
-TEST_F(KelvaneHooksTest, DISABLED_RightClickOnTheMinimiseButtonHidesOnlyQualifyingWindows) {
+TEST_F(KelvaneHooksTest, RightClickOnTheMinimiseButtonHidesOnlyQualifyingWindows) {
   TargetProcess target({"plain", "popup"});
   const struct {
     const char* title;
@@ -422,7 +419,7 @@ TEST_F(KelvaneHooksTest, DISABLED_RightClickOnTheMinimiseButtonHidesOnlyQualifyi
     // Hidden first, its icon added after.
     const UINT id = TrayIconIdOf(TargetExePath());
     const bool held = WaitUntil([&] { return !IsWindowVisible(window) && TrayIconExists(frame, id); }, 3000);
-    EXPECT_EQ(held, c.hidden);
+    EXPECT_EQ(held, c.hidden) << "under the cursor: " << WindowText(WindowFromPoint(button));
   }
 }
 
@@ -439,7 +436,7 @@ void PressCtrlEnter() {
   }
 }
 
-TEST_F(KelvaneHooksTest, DISABLED_CtrlEnterHidesOnlyWindowsWithAMinimiseBox) {
+TEST_F(KelvaneHooksTest, CtrlEnterHidesOnlyWindowsWithAMinimiseBox) {
   TargetProcess target({"plain", "nominbox"});
   const struct {
     const char* title;
@@ -454,7 +451,8 @@ TEST_F(KelvaneHooksTest, DISABLED_CtrlEnterHidesOnlyWindowsWithAMinimiseBox) {
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(ClickCaption(window));
     PressCtrlEnter();
-    EXPECT_EQ(WaitUntil([&] { return !IsWindowVisible(window); }, 3000), c.hidden);
+    EXPECT_EQ(WaitUntil([&] { return !IsWindowVisible(window); }, 3000), c.hidden)
+        << "in front: " << WindowText(GetForegroundWindow());
   }
 }
 
