@@ -42,6 +42,9 @@ void CopyTipText(char* dest, size_t size, const char* text) noexcept {
 
 int AddTrayIcon(HWND window, UINT callbackMessage, UINT id, const char* tip, HICON icon) noexcept {
   BOOL added = FALSE;
+  // A busy shell refuses now and then: try again at once. A fault inside the
+  // shell call is not caught and retried; nothing is known of the process
+  // after one.
   for (int attempt = 0; attempt < 3 && !added; ++attempt) {
     TrayIconData data{};
     data.cbSize = sizeof data;
