@@ -40,6 +40,12 @@ class TargetProcess {
     unique_handle thread(info.hThread);
     m_pid = info.dwProcessId;
     WaitForInputIdle(m_process.get(), 10000);
+    // Every window on screen, the last one's activation handled: a window
+    // still coming up would take the foreground in the middle of a test.
+    if (kinds.empty()) return;
+    const HWND last = Window(kinds.back() + " " + std::to_string(kinds.size()));
+    DWORD_PTR ignored = 0;
+    if (last != nullptr) SendMessageTimeoutA(last, WM_NULL, 0, 0, SMTO_NORMAL, kPromptMs, &ignored);
   }
   ~TargetProcess() {
     if (m_process) {
@@ -346,6 +352,9 @@ POINT FindHit(HWND window, LRESULT hit) {
   return POINT{-1, -1};
 }
 
+// Wine moves the pointer in its own time: a click sent before the move has
+// arrived lands where the pointer was (on a caption, a right click there
+// opens the system menu).
 void MouseTo(POINT at) {
   INPUT input{};
   input.type = INPUT_MOUSE;
@@ -353,11 +362,17 @@ void MouseTo(POINT at) {
   input.mi.dy = (at.y * 65536 + 65535) / GetSystemMetrics(SM_CYSCREEN);
   input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
   SendInput(1, &input, sizeof input);
+  WaitUntil(
+      [&] {
+        POINT now{};
+        return GetCursorPos(&now) && now.x == at.x && now.y == at.y;
+      },
+      kPromptMs);
+  Sleep(100);
 }
 
 void RightClickAt(POINT at) {
   MouseTo(at);
-  Sleep(100);
   INPUT clicks[2] = {};
   clicks[0].type = clicks[1].type = INPUT_MOUSE;
   clicks[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
@@ -367,7 +382,6 @@ void RightClickAt(POINT at) {
 
 void LeftClickAt(POINT at) {
   MouseTo(at);
-  Sleep(100);
   INPUT clicks[2] = {};
   clicks[0].type = clicks[1].type = INPUT_MOUSE;
   clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
@@ -376,15 +390,17 @@ void LeftClickAt(POINT at) {
 }
 
 // A click on its caption brings it to the top and gives it the keyboard, as
-// a person would; true once it is in front.
-bool ClickCaption(HWND window) {
+// a person would; success once it is in front.
+::testing::AssertionResult ClickCaption(HWND window) {
   SetForegroundWindow(window);
   const POINT caption = FindHit(window, HTCAPTION);
-  if (caption.x < 0) return false;
+  if (caption.x < 0) return ::testing::AssertionFailure() << "no caption found";
   LeftClickAt(caption);
   const bool front = WaitUntil([&] { return GetForegroundWindow() == window; }, kPromptMs);
   Sleep(200);
-  return front;
+  if (front) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "in front \"" << WindowText(GetForegroundWindow())
+                                       << "\", under the caption \"" << WindowText(WindowFromPoint(caption)) << "\"";
 }
 
 // With "EnableTraySaver" on, the program installs the hook libraries: real
@@ -419,7 +435,9 @@ TEST_F(KelvaneHooksTest, RightClickOnTheMinimiseButtonHidesOnlyQualifyingWindows
     // Hidden first, its icon added after.
     const UINT id = TrayIconIdOf(TargetExePath());
     const bool held = WaitUntil([&] { return !IsWindowVisible(window) && TrayIconExists(frame, id); }, 3000);
-    EXPECT_EQ(held, c.hidden) << "under the cursor: " << WindowText(WindowFromPoint(button));
+    EXPECT_EQ(held, c.hidden) << "visible " << IsWindowVisible(window) << ", icon " << TrayIconExists(frame, id)
+                              << ", under the cursor \"" << WindowText(WindowFromPoint(button)) << "\", in front \""
+                              << WindowText(GetForegroundWindow()) << "\"";
   }
 }
 

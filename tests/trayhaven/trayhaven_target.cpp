@@ -2,7 +2,7 @@
 // process of their own. One window per argument, titled "<kind> <n>":
 //   plain     overlapped window with minimise and maximise boxes
 //   nominbox  overlapped window without a minimise box
-//   popup     pop-up window owned by a plain window "owner <n>"
+//   popup     pop-up window owned by a plain window "owner <n>", beside it
 //   child     child window of a plain window "parent <n>"
 //   tapp      main window beside a visible window of class "TApplication"
 //             titled "TApplication <n>"
@@ -27,9 +27,9 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-HWND Make(const char* className, const std::string& title, DWORD style, HWND parent, int n) {
-  HWND window = CreateWindowExA(0, className, title.c_str(), style | WS_VISIBLE, 60 + 30 * n, 60 + 30 * n, 320, 200,
-                                parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+HWND Make(const char* className, const std::string& title, DWORD style, HWND parent, int n, int dx = 0) {
+  HWND window = CreateWindowExA(0, className, title.c_str(), style | WS_VISIBLE, 60 + 30 * n + dx, 60 + 30 * n,
+                                320, 200, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
   if (window != nullptr && !(style & WS_CHILD)) ++g_open;
   return window;
 }
@@ -57,7 +57,9 @@ int main(int argc, char** argv) {
       Make(cls, kind + " " + n, WS_OVERLAPPEDWINDOW & ~WS_MINIMIZEBOX, nullptr, i);
     } else if (kind == "popup") {
       HWND owner = Make(cls, "owner " + n, WS_OVERLAPPEDWINDOW, nullptr, i);
-      Make(cls, kind + " " + n, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, owner, i);
+      // Beside its owner: Wine sometimes raises an owner above its pop-up,
+      // and a click meant for the pop-up would land on the owner.
+      Make(cls, kind + " " + n, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, owner, i, 340);
     } else if (kind == "child") {
       HWND parent = Make(cls, "parent " + n, WS_OVERLAPPEDWINDOW, nullptr, i);
       Make(cls, kind + " " + n, WS_CHILD | WS_CAPTION | WS_MINIMIZEBOX, parent, 0);
