@@ -49,7 +49,11 @@ bool MoveIcon(HWND listView, int index, int x, int y) {
 
 bool AddIcon(HWND listView, const std::string& label, int x, int y) {
   const int index = IconCount(listView);
-  return InsertOne(listView, index, label) && MoveIcon(listView, index, x, y);
+  if (!InsertOne(listView, index, label)) return false;
+  // Under Wine a paint still due lays every item out afresh (the first one
+  // of a desktop started empty comes only now): it must come before the move.
+  UpdateWindow(listView);
+  return MoveIcon(listView, index, x, y);
 }
 
 bool RemoveIcon(HWND listView, int index) {
