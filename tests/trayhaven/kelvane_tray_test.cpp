@@ -371,23 +371,23 @@ void MouseTo(POINT at) {
   Sleep(100);
 }
 
-void RightClickAt(POINT at) {
+// Each button event carries the position too: a late pointer event of Wine's
+// own may still move the pointer back in between.
+void ClickAt(POINT at, DWORD down, DWORD up) {
   MouseTo(at);
   INPUT clicks[2] = {};
-  clicks[0].type = clicks[1].type = INPUT_MOUSE;
-  clicks[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
-  clicks[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+  for (INPUT& click : clicks) {
+    click.type = INPUT_MOUSE;
+    click.mi.dx = (at.x * 65536 + 65535) / GetSystemMetrics(SM_CXSCREEN);
+    click.mi.dy = (at.y * 65536 + 65535) / GetSystemMetrics(SM_CYSCREEN);
+  }
+  clicks[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | down;
+  clicks[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | up;
   SendInput(2, clicks, sizeof(INPUT));
 }
 
-void LeftClickAt(POINT at) {
-  MouseTo(at);
-  INPUT clicks[2] = {};
-  clicks[0].type = clicks[1].type = INPUT_MOUSE;
-  clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(2, clicks, sizeof(INPUT));
-}
+void RightClickAt(POINT at) { ClickAt(at, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP); }
+void LeftClickAt(POINT at) { ClickAt(at, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP); }
 
 // A click on its caption brings it to the top and gives it the keyboard, as
 // a person would; success once it is in front.
@@ -435,7 +435,11 @@ TEST_F(KelvaneHooksTest, RightClickOnTheMinimiseButtonHidesOnlyQualifyingWindows
     // Hidden first, its icon added after.
     const UINT id = TrayIconIdOf(TargetExePath());
     const bool held = WaitUntil([&] { return !IsWindowVisible(window) && TrayIconExists(frame, id); }, 3000);
+    POINT pointer{};
+    GetCursorPos(&pointer);
     EXPECT_EQ(held, c.hidden) << "visible " << IsWindowVisible(window) << ", icon " << TrayIconExists(frame, id)
+                              << ", clicked at " << button.x << "," << button.y << ", pointer at " << pointer.x << ","
+                              << pointer.y
                               << ", under the cursor \"" << WindowText(WindowFromPoint(button)) << "\", in front \""
                               << WindowText(GetForegroundWindow()) << "\"";
   }
