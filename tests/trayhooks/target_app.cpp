@@ -118,12 +118,18 @@ double Ms(LARGE_INTEGER from, LARGE_INTEGER to) {
 int Traffic(int n, const char* resultFile) {
   HWND w = Make("th-traffic", WS_OVERLAPPEDWINDOW, nullptr, 300);
   if (!w) return 2;
+  // The moves are a child's: in Wine's virtual desktop each move of a
+  // top-level window costs some 30 ms of X11 and desktop work, which would
+  // drown what the hooks cost. The hooks see the same messages either way.
+  HWND child = CreateWindowExA(0, target::kClass, "th-traffic-child", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, w,
+                               nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (!child) return 2;
   SetForegroundWindow(w);
   SetFocus(w);
   LARGE_INTEGER t0, t1, t2, t3;
   QueryPerformanceCounter(&t0);
   for (int i = 0; i < n; ++i)
-    SetWindowPos(w, HWND_TOP, 300 + (i & 1) * 10, 40, 200, 150, SWP_NOACTIVATE);
+    SetWindowPos(child, HWND_TOP, (i & 1) * 10, 0, 50, 50, SWP_NOACTIVATE);
   QueryPerformanceCounter(&t1);
   MSG msg;
   for (int i = 0; i < n; ++i) {
