@@ -36,6 +36,14 @@ void Report(HWND window, ULONG_PTR kind) noexcept {
   GetModuleFileNameA(nullptr, record.szModuleFile, sizeof record.szModuleFile);
   record.hWnd = window;
   COPYDATASTRUCT data = {kind, sizeof record, &record};
+  // Within one process the receiver reads the record in place, not a copy:
+  // an abandoned send would leave it reading a dead stack frame.
+  DWORD notifyProcess = 0;
+  GetWindowThreadProcessId(notify, &notifyProcess);
+  if (notifyProcess == GetCurrentProcessId()) {
+    SendMessageA(notify, WM_COPYDATA, reinterpret_cast<WPARAM>(window), reinterpret_cast<LPARAM>(&data));
+    return;
+  }
   DWORD_PTR ignored = 0;
   SendMessageTimeoutA(notify, WM_COPYDATA, reinterpret_cast<WPARAM>(window),
                       reinterpret_cast<LPARAM>(&data), SMTO_NORMAL | SMTO_ABORTIFHUNG,
