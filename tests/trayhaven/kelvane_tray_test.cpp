@@ -352,16 +352,22 @@ POINT FindHit(HWND window, LRESULT hit) {
   return POINT{-1, -1};
 }
 
-// Wine moves the pointer in its own time: a click sent before the move has
-// arrived lands where the pointer was (on a caption, a right click there
-// opens the system menu).
-void MouseTo(POINT at) {
+// A pointer event at a screen point, with the buttons of `buttons`.
+INPUT PointerAt(POINT at, DWORD buttons) {
   INPUT input{};
   input.type = INPUT_MOUSE;
   input.mi.dx = (at.x * 65536 + 65535) / GetSystemMetrics(SM_CXSCREEN);
   input.mi.dy = (at.y * 65536 + 65535) / GetSystemMetrics(SM_CYSCREEN);
-  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  SendInput(1, &input, sizeof input);
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
+  return input;
+}
+
+// Wine moves the pointer in its own time: a click sent before the move has
+// arrived lands where the pointer was (on a caption, a right click there
+// opens the system menu).
+void MouseTo(POINT at) {
+  INPUT move = PointerAt(at, 0);
+  SendInput(1, &move, sizeof move);
   WaitUntil(
       [&] {
         POINT now{};
@@ -375,14 +381,7 @@ void MouseTo(POINT at) {
 // own may still move the pointer back in between.
 void ClickAt(POINT at, DWORD down, DWORD up) {
   MouseTo(at);
-  INPUT clicks[2] = {};
-  for (INPUT& click : clicks) {
-    click.type = INPUT_MOUSE;
-    click.mi.dx = (at.x * 65536 + 65535) / GetSystemMetrics(SM_CXSCREEN);
-    click.mi.dy = (at.y * 65536 + 65535) / GetSystemMetrics(SM_CYSCREEN);
-  }
-  clicks[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | down;
-  clicks[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | up;
+  INPUT clicks[2] = {PointerAt(at, down), PointerAt(at, up)};
   SendInput(2, clicks, sizeof(INPUT));
 }
 
