@@ -3,9 +3,10 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
 set(KV_TRIPLE i686-w64-mingw32)
-# The posix thread model: GoogleTest and std::thread need it; winpthread links statically.
-set(CMAKE_C_COMPILER ${KV_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${KV_TRIPLE}-g++-posix)
+# The win32 thread model: the posix one links in a threads library whose
+# imports (GetTickCount64 and others) Windows 95 to XP lack.
+set(CMAKE_C_COMPILER ${KV_TRIPLE}-gcc-win32)
+set(CMAKE_CXX_COMPILER ${KV_TRIPLE}-g++-win32)
 set(CMAKE_RC_COMPILER ${KV_TRIPLE}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${KV_TRIPLE})

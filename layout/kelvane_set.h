@@ -2,6 +2,7 @@
 // the layout file they are kept in.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,13 +58,24 @@ class CKelvaneSet : public CObject {
   // A missing file, or one that cannot be opened, leaves the set as it was;
   // an empty file loads as nothing and leaves it as it was too; a damaged
   // file empties it. A checksum failure is shown to the user, once.
+  // When the file is missing because a save was cut short, the set is read
+  // from the new file that save left (".new"), else from the old file it had
+  // moved aside (".old"), whichever reads whole first; one that does not is
+  // passed over without a word.
   bool Load(LayoutFileResult* result = nullptr);
   // Writes the whole set to the layout file. The new file is written complete
   // beside the old one and then put in its place, so a failed save leaves the
-  // old file as it was. A file this set could not read is never lost: a
-  // damaged one is first kept aside (".bad", ".bad1", ...), and one that could
-  // not be opened but reads soundly now is not overwritten (refused).
+  // old file as it was, or, where the system cannot replace a file in one
+  // step, possibly moved aside with the new file beside it, for Load to find.
+  // A file this set could not read is never lost: a damaged one is first kept
+  // aside (".bad", ".bad1", ...), and one that could not be opened but reads
+  // soundly now is not overwritten (refused).
   bool Save(LayoutFileResult* result = nullptr);
+
+  // How Save puts the new file in place of the old one: CFile::Replace unless
+  // set. Tests cut a save short here.
+  using ReplaceFunction = std::function<bool(const std::string& from, const std::string& to)>;
+  void SetReplaceFunction(ReplaceFunction replace) { m_replace = std::move(replace); }
 
 #if defined(KV_DESKTOP_SERVER)
   // Inside the desktop's process: replaces the current user's layout for the
@@ -92,12 +104,16 @@ class CKelvaneSet : public CObject {
   std::string m_strFilePath;
   // How the last Load of this set ended; Save judges the old file by it.
   enum class LoadState { never, loaded, failed } m_loadState = LoadState::never;
+  ReplaceFunction m_replace;
+  // The file of a save cut short that the last Load read, if any.
+  std::string m_leftover;
 
 #if defined(KV_DESKTOP_CLIENT)
   bool Request(unsigned message, long param);
   HWND__* m_hDesktopListView = nullptr;
 #endif
 
+  bool LoadLeftover();
   LayoutFileResult KeepUnreadableFile() const;
   LayoutFileResult WriteAndReplace();
 };

@@ -6,6 +6,7 @@
 #include "kelvane_set.h"
 #include "layout_classes.h"
 #include "platform.h"
+#include "replace_by_moves.h"
 
 namespace {
 
@@ -48,6 +49,22 @@ LayoutFileResult ReadFromFile(CFile& file, CKelvaneSet& set) {
   }
 }
 
+// Where Save writes the new file before it replaces the layout file.
+std::string TempName(const std::string& path) { return path + ".new"; }
+
+// Reads a file a save cut short left beside a missing layout file. An empty
+// one is a write cut short too: a layout file is never empty when written.
+bool ReadLeftover(const std::string& path, CKelvaneSet& set) {
+  CFile file;
+  if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) return false;
+  try {
+    if (file.GetLength() == 0) return false;
+  } catch (const CFileException&) {
+    return false;
+  }
+  return ReadFromFile(file, set).status == LayoutFileStatus::ok;
+}
+
 std::string ReadWholeFile(CFile& file) {
   std::string bytes(static_cast<std::size_t>(file.GetLength()), '\0');
   bytes.resize(file.Read(bytes.data(), bytes.size()));
@@ -80,14 +97,19 @@ std::vector<unsigned char> WriteLayoutImage(const CKelvaneSet& set) {
 
 bool CKelvaneSet::Load(LayoutFileResult* result) {
   LayoutFileResult r;
+  m_leftover.clear();
   CFile file;
   CFileException error(CFileException::generic, 0, m_strFilePath);
   if (!file.Open(m_strFilePath, CFile::modeRead | CFile::shareDenyWrite, &error)) {
     const bool missing = error.m_cause == CFileException::fileNotFound;
-    r = Result(missing ? LayoutFileStatus::missing : LayoutFileStatus::openFailed, error.what());
-    // Nothing was read, so nothing of the file is at stake when Save replaces it,
-    // unless it exists and could not be opened.
-    m_loadState = missing ? LoadState::never : LoadState::failed;
+    if (missing && LoadLeftover()) {
+      m_loadState = LoadState::loaded;
+    } else {
+      r = Result(missing ? LayoutFileStatus::missing : LayoutFileStatus::openFailed, error.what());
+      // Nothing was read, so nothing of the file is at stake when Save replaces it,
+      // unless it exists and could not be opened.
+      m_loadState = missing ? LoadState::never : LoadState::failed;
+    }
   } else {
     {
       WaitCursor wait;
@@ -99,6 +121,21 @@ bool CKelvaneSet::Load(LayoutFileResult* result) {
   }
   if (result) *result = r;
   return r.status == LayoutFileStatus::ok;
+}
+
+bool CKelvaneSet::LoadLeftover() {
+  WaitCursor wait;
+  // Both complete means the replace was cut short after the move aside, and
+  // the new file is the newer one.
+  for (const std::string& path : {TempName(m_strFilePath), AsideName(m_strFilePath)}) {
+    CKelvaneSet read{std::string()};  // a candidate that fails must leave this set as it was
+    if (ReadLeftover(path, read)) {
+      m_users = std::move(read.m_users);
+      m_leftover = path;
+      return true;
+    }
+  }
+  return false;
 }
 
 LayoutFileResult CKelvaneSet::KeepUnreadableFile() const {
@@ -142,7 +179,12 @@ LayoutFileResult CKelvaneSet::KeepUnreadableFile() const {
 }
 
 LayoutFileResult CKelvaneSet::WriteAndReplace() {
-  const std::string temp = m_strFilePath + ".new";
+  const std::string temp = TempName(m_strFilePath);
+  // Read from the new file of a save cut short, this set may have no other
+  // complete copy: that file takes the layout file's name before a new one is
+  // written over it.
+  if (m_leftover == temp && !CFile::Exists(m_strFilePath)) CFile::Rename(temp, m_strFilePath);
+  m_leftover.clear();
   CFile file;
   CFileException error(CFileException::generic, 0, temp);
   if (!file.Open(temp, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &error))
@@ -158,10 +200,14 @@ LayoutFileResult CKelvaneSet::WriteAndReplace() {
     CFile::Remove(temp);
     return Result(LayoutFileStatus::writeFailed, std::string("cannot write ") + temp + ": " + e.what());
   }
-  if (!CFile::Replace(temp, m_strFilePath)) {
-    CFile::Remove(temp);
-    return Result(LayoutFileStatus::writeFailed, "cannot put the new layout file in place of " + m_strFilePath);
+  if (!(m_replace ? m_replace(temp, m_strFilePath) : CFile::Replace(temp, m_strFilePath))) {
+    std::string message = "cannot put the new layout file in place of " + m_strFilePath;
+    // Without the layout file at its name, the new file may be the only complete one.
+    if (CFile::Exists(m_strFilePath)) CFile::Remove(temp);
+    else message += "; the new layouts stay in " + temp;
+    return Result(LayoutFileStatus::writeFailed, message);
   }
+  CFile::Remove(AsideName(m_strFilePath));  // left by a replace cut short, now older than the file
   return {};
 }
 

@@ -37,10 +37,17 @@ tree_native_san() {
 }
 
 tree_win32() {
-  local toolchain=()
-  # The toolchain file is read once, at the first configure.
-  [ -e build/win32/CMakeCache.txt ] ||
-    toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake")
+  local toolchain=() file=cmake/i686-w64-mingw32.cmake stamp=build/win32/toolchain.stamp
+  # The toolchain file is read once, at the first configure: a tree made
+  # with another one (another thread model) starts afresh.
+  if [ -e build/win32/CMakeCache.txt ] && ! cmp -s "$file" "$stamp"; then
+    rm -rf build/win32/CMakeCache.txt build/win32/CMakeFiles
+  fi
+  if [ ! -e build/win32/CMakeCache.txt ]; then
+    toolchain=(-DCMAKE_TOOLCHAIN_FILE="$root/$file")
+    mkdir -p build/win32
+    cp "$file" "$stamp"
+  fi
   configure win32 "${toolchain[@]}" -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=ON \
     -DKV_DIST_DIR="$root/dist/win32"
   build win32

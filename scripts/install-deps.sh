@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   clang libclang-rt-14-dev
   zlib1g-dev nlohmann-json3-dev googletest libgtest-dev libbenchmark-dev
-  g++-mingw-w64-i686-posix libz-mingw-w64-dev binutils-mingw-w64-i686
+  g++-mingw-w64-i686-win32 libz-mingw-w64-dev binutils-mingw-w64-i686
   wine wine32:i386 wine64
   xvfb xdotool x11-utils imagemagick
   fonts-wine fonts-liberation

@@ -3,10 +3,22 @@
 // window, dialog or hook procedure ever lets one escape.
 #pragma once
 
-#include <stdexcept>
+#include <exception>
 #include <string>
 
-class CArchiveException : public std::runtime_error {
+// The message is kept in a std::string of ours rather than in
+// std::runtime_error, whose copy-on-write string would bring a second string
+// implementation into every binary (the desktop server among them).
+class CToolkitException : public std::exception {
+ public:
+  explicit CToolkitException(std::string what) : m_what(std::move(what)) {}
+  const char* what() const noexcept override { return m_what.c_str(); }
+
+ private:
+  std::string m_what;
+};
+
+class CArchiveException : public CToolkitException {
  public:
   enum Cause {
     generic,
@@ -21,17 +33,17 @@ class CArchiveException : public std::runtime_error {
   };
 
   CArchiveException(Cause cause, const std::string& what)
-      : std::runtime_error(what), m_cause(cause) {}
+      : CToolkitException(what), m_cause(cause) {}
 
   Cause m_cause;
 };
 
-class CFileException : public std::runtime_error {
+class CFileException : public CToolkitException {
  public:
   enum Cause { generic, fileNotFound, accessDenied, sharingViolation, diskFull, endOfFile };
 
   CFileException(Cause cause, unsigned long osError, const std::string& what)
-      : std::runtime_error(what), m_cause(cause), m_lOsError(osError) {}
+      : CToolkitException(what), m_cause(cause), m_lOsError(osError) {}
 
   Cause m_cause;
   unsigned long m_lOsError;

@@ -45,8 +45,10 @@ class CFile {
   // File-name operations; each returns false on failure.
   static bool Exists(const std::string& path) noexcept;
   static bool Remove(const std::string& path) noexcept;
-  // Moves from onto to in one step, replacing to; readers see the old or the
-  // new file, never neither (except on systems without an atomic move).
+  // Moves from onto to, replacing to; readers see the old or the new file,
+  // never neither. Windows 95, 98 and Me have no such move: there the old
+  // file is moved aside first (see ReplaceByMoves), and a replace cut short
+  // may leave to missing, with the old file aside and from still there.
   static bool Replace(const std::string& from, const std::string& to) noexcept;
   // Renames without replacing: fails when to exists.
   static bool Rename(const std::string& from, const std::string& to) noexcept;

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "file.h"
+#include "replace_by_moves.h"
+#include "system_version.h"
 
 namespace {
 
@@ -22,6 +24,13 @@ CFileException::Cause CauseOf(DWORD err) {
       return CFileException::generic;
   }
 }
+
+class CFileMoves final : public FileMoves {
+ public:
+  bool Move(const std::string& from, const std::string& to) noexcept override { return CFile::Rename(from, to); }
+  bool Remove(const std::string& path) noexcept override { return CFile::Remove(path); }
+  bool Exists(const std::string& path) noexcept override { return CFile::Exists(path); }
+};
 
 HANDLE AsHandle(std::intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 
@@ -131,13 +140,13 @@ bool CFile::Exists(const std::string& path) noexcept {
 bool CFile::Remove(const std::string& path) noexcept { return DeleteFileA(path.c_str()) != FALSE; }
 
 bool CFile::Replace(const std::string& from, const std::string& to) noexcept {
-  if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return true;
-  // Windows 95, 98 and Me have no MoveFileEx: delete, then move. The new file
-  // is complete before the old one goes, so only the gap between is exposed.
-  if (GetLastError() != ERROR_CALL_NOT_IMPLEMENTED) return false;
-  if (!DeleteFileA(to.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) return false;
-  return MoveFileA(from.c_str(), to.c_str()) != FALSE;
+  if (IsWindows9x()) {
+    // MoveFileExA is a stub there, and deleting the old file before moving
+    // the new one in leaves neither under the name for a moment.
+    CFileMoves files;
+    return ReplaceByMoves(from, to, files);
+  }
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
 bool CFile::Rename(const std::string& from, const std::string& to) noexcept {

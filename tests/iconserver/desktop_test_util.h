@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "desk_icons.h"
@@ -17,6 +16,7 @@
 #include "kelvane_set.h"
 #include "platform_win32.h"
 #include "quillet.h"
+#include "test_thread.h"
 
 
 // Removes the layout file and what Save may leave beside it.
@@ -24,6 +24,7 @@ inline void RemoveLayoutFiles() {
   const std::string path = CKelvaneSet().GetFilePath();
   DeleteFileA(path.c_str());
   DeleteFileA((path + ".new").c_str());
+  DeleteFileA((path + ".old").c_str());
   DeleteFileA((path + ".bad").c_str());
   for (int i = 1; i < 10; ++i) DeleteFileA((path + ".bad" + std::to_string(i)).c_str());
 }
@@ -78,7 +79,7 @@ class MessageBoxCloser {
   std::string m_text;
   std::atomic<bool> m_done{false};
   std::atomic<int> m_closed{0};
-  std::thread m_thread;
+  TestThread m_thread;
 };
 
 inline bool NoHookInstalled() { return SetQuilletHook(0) == 0; }

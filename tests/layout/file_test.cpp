@@ -4,10 +4,15 @@
 #include <zlib.h>
 
 #include <chrono>
+#include <climits>
+#include <map>
+#include <set>
+#include <sstream>
 
 #include "compressed_archive.h"
 #include "fake_platform.h"
 #include "file_util.h"
+#include "replace_by_moves.h"
 
 namespace {
 
@@ -280,6 +285,253 @@ TEST_F(LayoutFile, SaveIntoAMissingFolderFailsCleanly) {
   EXPECT_FALSE(set.Save(&r));
   EXPECT_EQ(r.status, LayoutFileStatus::writeFailed);
   EXPECT_FALSE(r.message.empty());
+}
+
+// A save cut short, or refused by the system, while it puts the new file in
+// place. Each replace is a row of steps numbered from 0: the one-step move is
+// step 0; the moves of Windows 95, 98 and Me are 0 "does the file exist",
+// 1 remove a stale aside, 2 move the file aside, 3 move the new file in,
+// 4 remove the aside (or move it back, when 3 failed).
+constexpr int kNever = INT_MAX;
+
+struct Killed {};
+
+// A refused step fails and changes nothing; from the step the process is
+// killed at on, nothing is done any more, and Save gets no chance to clean up.
+class Faults {
+ public:
+  Faults(unsigned refused, int killedAt) : m_refused(refused), m_killedAt(killedAt) {}
+  bool Step() noexcept {
+    const int k = m_steps++;
+    return k < m_killedAt && (m_refused & (1u << k)) == 0;
+  }
+  int Steps() const noexcept { return m_steps; }
+  bool KilledNow() const noexcept { return m_steps > m_killedAt; }
+
+ private:
+  unsigned m_refused;
+  int m_killedAt;
+  int m_steps = 0;
+};
+
+// The real files, behind the faults.
+class FaultyMoves final : public FileMoves {
+ public:
+  explicit FaultyMoves(Faults& faults) : m_faults(faults) {}
+  bool Move(const std::string& from, const std::string& to) noexcept override {
+    return m_faults.Step() && CFile::Rename(from, to);
+  }
+  bool Remove(const std::string& path) noexcept override { return m_faults.Step() && CFile::Remove(path); }
+  bool Exists(const std::string& path) noexcept override { return m_faults.Step() && CFile::Exists(path); }
+
+ private:
+  Faults& m_faults;
+};
+
+const std::vector<UserSpec> kOlder = {{"", {{800, 600, {{"Readme", 1, 1}}}}}};
+const std::vector<UserSpec> kNewer = {{"Bob", {{1024, 768, {{"Readme", 5, 6}}}}}};
+
+// The layout file and what a save leaves beside it, written and read as
+// "file=old temp=new aside=older": each a role and what it holds.
+class LeftoverFiles : public LayoutFile {
+ protected:
+  std::vector<std::pair<std::string, std::string>> Roles() const {
+    return {{"file", path}, {"temp", path + ".new"}, {"aside", AsideName(path)}};
+  }
+  static Bytes Image(const std::vector<UserSpec>& users) {
+    CKelvaneSet set{std::string()};
+    Fill(set, users);
+    return WriteLayoutImage(set);
+  }
+  std::vector<std::pair<std::string, Bytes>> Contents() const {
+    const Bytes old = Image(kSample);
+    const Bytes cut(old.begin(), old.begin() + 6);              // damaged
+    const Bytes half(old.begin(), old.begin() + old.size() / 2);  // fails its checksum
+    return {{"old", old}, {"new", Image(kNewer)}, {"older", Image(kOlder)},
+            {"cut", cut}, {"half", half},         {"empty", {}}};
+  }
+
+  void Put(const std::string& state) {
+    std::istringstream words(state);
+    for (std::string word; words >> word;) {
+      const std::string role = word.substr(0, word.find('=')), content = word.substr(word.find('=') + 1);
+      std::string at;
+      for (const auto& [r, p] : Roles())
+        if (r == role) at = p;
+      Bytes bytes;
+      for (const auto& [c, b] : Contents())
+        if (c == content) bytes = b;
+      ASSERT_FALSE(at.empty()) << word;
+      WriteAll(at, bytes);
+    }
+  }
+  std::string Left() const {
+    std::string state;
+    for (const auto& [role, at] : Roles()) {
+      if (!CFile::Exists(at)) continue;
+      std::string content = "?";
+      for (const auto& [c, b] : Contents())
+        if (ReadAll(at) == b) content = c;
+      state += (state.empty() ? "" : " ") + role + "=" + content;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path())) {
+      bool known = false;
+      for (const auto& [role, at] : Roles()) known |= entry.path() == at;
+      if (!known) state += " stray:" + entry.path().filename().string();
+    }
+    return state;
+  }
+  static std::vector<UserSpec> Layout(const std::string& content) {
+    return content == "old" ? kSample : content == "new" ? kNewer : kOlder;
+  }
+};
+
+// Whatever step fails or is the last, the layout file loads to a sound set,
+// and the next save leaves the layout file alone.
+TEST_F(LeftoverFiles, AnInterruptedReplaceLosesNoLayoutAndTheNextSaveCleansUp) {
+  struct Case {
+    const char* before;  // before the save of "new"
+    bool byMoves;
+    unsigned refused;    // bit k: step k fails
+    int killedAt;
+    bool saved;          // unless killed
+    const char* after;
+    const char* loads;
+  } cases[] = {
+      {"file=old", false, 0, kNever, true, "file=new", "new"},
+      {"file=old", false, 1 << 0, kNever, false, "file=old", "old"},
+      {"file=old", false, 0, 0, false, "file=old temp=new", "old"},
+      {"", false, 0, kNever, true, "file=new", "new"},
+      {"", false, 1 << 0, kNever, false, "temp=new", "new"},
+      {"", false, 0, 0, false, "temp=new", "new"},
+
+      {"file=old aside=older", true, 0, kNever, true, "file=new", "new"},
+      {"file=old aside=older", true, 1 << 0, kNever, false, "file=old aside=older", "old"},
+      {"file=old aside=older", true, 0, 0, false, "file=old temp=new aside=older", "old"},
+      {"file=old aside=older", true, 1 << 1, kNever, false, "file=old aside=older", "old"},
+      {"file=old aside=older", true, 0, 1, false, "file=old temp=new aside=older", "old"},
+      {"file=old aside=older", true, 1 << 2, kNever, false, "file=old", "old"},
+      {"file=old aside=older", true, 0, 2, false, "file=old temp=new", "old"},
+      {"file=old aside=older", true, 1 << 3, kNever, false, "file=old", "old"},
+      {"file=old aside=older", true, 0, 3, false, "temp=new aside=old", "new"},
+      {"file=old aside=older", true, 1 << 3 | 1 << 4, kNever, false, "temp=new aside=old", "new"},
+      {"file=old aside=older", true, 1 << 3, 4, false, "temp=new aside=old", "new"},
+      {"file=old aside=older", true, 1 << 4, kNever, true, "file=new", "new"},
+      {"file=old aside=older", true, 0, 4, false, "file=new aside=old", "new"},
+      // With no file, the aside may be all there is: nothing removes it
+      // until the new file is in place.
+      {"aside=old", true, 0, kNever, true, "file=new", "new"},
+      {"aside=old", true, 1 << 0, kNever, true, "file=new", "new"},
+      {"aside=old", true, 0, 0, false, "temp=new aside=old", "new"},
+      {"aside=old", true, 1 << 1, kNever, false, "temp=new aside=old", "new"},
+      {"aside=old", true, 0, 1, false, "temp=new aside=old", "new"},
+  };
+  std::map<std::string, int> steps;                   // of each kind of replace without a fault
+  std::map<std::string, std::set<int>> refused, killed;  // the steps the rows fault
+  for (const Case& c : cases) {
+    ScratchDir caseDir;
+    path = caseDir.File("Kelvane.cfg");
+    const std::string name = std::string(c.byMoves ? "by moves" : "one step") + ", from \"" + c.before + "\"";
+    const std::string row = name + ", refused " + std::to_string(c.refused) + ", killed at " + std::to_string(c.killedAt);
+    Put(c.before);
+
+    Faults faults(c.refused, c.killedAt);
+    CKelvaneSet set(path);
+    Fill(set, kNewer);
+    set.SetReplaceFunction([&](const std::string& from, const std::string& to) {
+      bool done = false;
+      if (c.byMoves) {
+        FaultyMoves files(faults);
+        done = ReplaceByMoves(from, to, files);
+      } else {
+        done = faults.Step() && CFile::Replace(from, to);
+      }
+      if (faults.KilledNow()) throw Killed{};
+      return done;
+    });
+    bool saved = false;
+    try {
+      saved = set.Save();
+    } catch (const Killed&) {
+    }
+    EXPECT_EQ(saved, c.saved) << row;
+    EXPECT_EQ(Left(), c.after) << row;
+    if (c.refused == 0 && c.killedAt == kNever) steps[name] = faults.Steps();
+    for (int k = 0; k < 32; ++k)
+      if (c.refused == 1u << k) refused[name].insert(k);
+    if (c.killedAt != kNever) killed[name].insert(c.killedAt);
+
+    CKelvaneSet back(path);
+    LayoutFileResult r;
+    ASSERT_TRUE(back.Load(&r)) << row << ": " << r.message;
+    EXPECT_EQ(Describe(back), Layout(c.loads)) << row;
+    ASSERT_TRUE(back.Save(&r)) << row << ": " << r.message;
+    EXPECT_EQ(Left(), std::string("file=") + c.loads) << row;
+  }
+  for (const auto& [name, n] : steps)
+    for (int k = 0; k < n; ++k) {
+      EXPECT_EQ(refused[name].count(k), 1u) << name << ": no row refuses step " << k;
+      EXPECT_EQ(killed[name].count(k), 1u) << name << ": no row is killed at step " << k;
+    }
+  EXPECT_EQ(steps.size(), 4u);
+  EXPECT_EQ(platform.checksumMessages, 0);
+  EXPECT_EQ(platform.waitDepth, 0);
+}
+
+// A set read from a leftover new file is saved over that very file: until
+// the new one is complete, the leftover must live on under the layout name.
+TEST_F(LeftoverFiles, SavingASetReadFromALeftoverNewFileKeepsThatFileUntilTheEnd) {
+  Put("temp=new");
+  CKelvaneSet set(path);
+  ASSERT_TRUE(set.Load());
+  std::string duringWrite;
+  set.SetReplaceFunction([&](const std::string& from, const std::string& to) {
+    duringWrite = Left();
+    return CFile::Replace(from, to);
+  });
+  ASSERT_TRUE(set.Save());
+  EXPECT_EQ(duringWrite, "file=new temp=new");
+  EXPECT_EQ(Left(), "file=new");
+}
+
+// With the layout file missing, Load takes what a save cut short left: the
+// new file before the old one, and only one that reads whole.
+TEST_F(LeftoverFiles, LoadOfAMissingFileReadsWhatASaveLeft) {
+  struct Case {
+    const char* files;
+    LayoutFileStatus status;
+    const char* loads;  // "as it was", "emptied", or the layout read
+  } cases[] = {
+      {"temp=new aside=old", LayoutFileStatus::ok, "new"},
+      {"temp=new", LayoutFileStatus::ok, "new"},
+      {"aside=old", LayoutFileStatus::ok, "old"},
+      {"temp=cut aside=old", LayoutFileStatus::ok, "old"},
+      {"temp=half aside=old", LayoutFileStatus::ok, "old"},
+      {"temp=empty aside=old", LayoutFileStatus::ok, "old"},
+      {"temp=cut aside=half", LayoutFileStatus::missing, "as it was"},
+      {"temp=empty", LayoutFileStatus::missing, "as it was"},
+      {"", LayoutFileStatus::missing, "as it was"},
+      // A file at its name is the layout file, whatever lies beside it.
+      {"file=cut temp=new aside=old", LayoutFileStatus::damaged, "emptied"},
+      {"file=empty temp=new aside=old", LayoutFileStatus::ok, "as it was"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir caseDir;
+    path = caseDir.File("Kelvane.cfg");
+    Put(c.files);
+    const std::vector<UserSpec> before = {{"before", {}}};
+    CKelvaneSet set(path);
+    Fill(set, before);
+    LayoutFileResult r;
+    EXPECT_EQ(set.Load(&r), c.status == LayoutFileStatus::ok) << c.files;
+    EXPECT_EQ(r.status, c.status) << c.files << ": " << r.message;
+    const std::string loads = c.loads;
+    EXPECT_EQ(Describe(set), loads == "as it was" ? before : loads == "emptied" ? std::vector<UserSpec>{} : Layout(loads))
+        << c.files;
+    EXPECT_EQ(Left(), c.files) << "loading changed the files";
+  }
+  EXPECT_EQ(platform.checksumMessages, 0);
+  EXPECT_EQ(platform.waitDepth, 0);
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include <windows.h>
 
 #include <atomic>
-#include <thread>
 
 #include "file_util.h"
 #include "handle.h"
 #include "keys.h"
 #include "platform_win32.h"
+#include "replace_by_moves.h"
+#include "system_version.h"
+#include "test_thread.h"
 
 namespace {
 
@@ -70,6 +72,15 @@ TEST(Win32Keys, DisplayKeyIsTheScreenSize) {
   EXPECT_EQ(key.height, mode.height);
 }
 
+// How CFile::Replace puts a file in place depends on this test; it must agree
+// with the system's own account of its family.
+TEST(Win32Version, Windows9xIsThePlatformGetVersionExReports) {
+  OSVERSIONINFOA info = {};
+  info.dwOSVersionInfoSize = sizeof info;
+  ASSERT_TRUE(GetVersionExA(&info));
+  EXPECT_EQ(IsWindows9x(), info.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS);
+}
+
 TEST(Win32Keys, LayoutFileLivesInTheSystemDirectory) {
   char dir[MAX_PATH] = {};
   ASSERT_NE(GetSystemDirectoryA(dir, sizeof dir), 0u);
@@ -113,6 +124,7 @@ TEST_F(Win32LayoutFile, SaveWhileReadFailsAndChangesNothing) {
   reader.reset();
   EXPECT_EQ(ReadAll(path), before);
   EXPECT_FALSE(CFile::Exists(path + ".new"));
+  EXPECT_FALSE(CFile::Exists(AsideName(path)));
 }
 
 // A load that could not open the file must not let the following save
@@ -145,7 +157,7 @@ TEST_F(Win32LayoutFile, ChecksumFailureShowsTheMessageOnce) {
   std::atomic<int> boxes{0};
   std::string text;
   std::atomic<bool> done{false};
-  std::thread closer([&] {
+  TestThread closer([&] {
     while (!done) {
       Sleep(20);
       if (HWND box = FindWindowA("#32770", "Kelvane Test")) {

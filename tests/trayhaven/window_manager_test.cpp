@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "held_windows.h"
 #include "system_tray.h"
+#include "test_thread.h"
 #include "tray_window_manager.h"
 #include "trayhaven_test_util.h"
 
@@ -179,7 +179,7 @@ TEST_F(WindowManagerTest, AHungWindowCostsTwoSecondsAndStillGetsItsIcon) {
   HWND hung = nullptr;
   HANDLE created = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   unique_handle createdOwner(created);
-  std::thread thread([&] {
+  TestThread thread([&] {
     unique_hwnd window = MakeWindow("Hung");
     hung = window.get();
     SetEvent(created);

@@ -1,6 +1,6 @@
 #include "deskhost_control.h"
 
-#include <fstream>
+#include <cstdio>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -45,11 +45,16 @@ class AnswerFile {
 
   const std::string& path() const { return m_path; }
   bool Read(std::string& text) const {
-    std::ifstream in(m_path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    text = content.str();
-    return static_cast<bool>(in);
+    // stdio rather than the C++ file streams, whose imports the msvcrt.dll
+    // of the older systems lacks.
+    std::FILE* in = std::fopen(m_path.c_str(), "rb");
+    if (in == nullptr) return false;
+    text.clear();
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+    const bool read = std::ferror(in) == 0;
+    std::fclose(in);
+    return read;
   }
 
  private:

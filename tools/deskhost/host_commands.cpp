@@ -1,6 +1,6 @@
 #include "host_commands.h"
 
-#include <fstream>
+#include <cstdio>
 
 #include "desk_icons.h"
 #include "floor.h"
@@ -9,11 +9,13 @@
 
 namespace {
 
+// stdio rather than the C++ file streams, whose imports the msvcrt.dll of
+// the older systems lacks.
 bool WriteFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.close();
-  return static_cast<bool>(out);
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  return (std::fclose(out) == 0) && written;
 }
 
 HostReply Written(const std::string& path, const std::string& text) {

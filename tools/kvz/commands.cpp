@@ -1,5 +1,6 @@
 // The kvz commands and their dispatcher.
-#include <iostream>
+#include <istream>
+#include <ostream>
 #include <iterator>
 #include <new>
 #include <optional>
@@ -172,8 +173,4 @@ int RunKvz(const std::vector<std::string>& args, std::istream& in, std::ostream&
     err << "kvz: internal error\n";
   }
   return kExitInternal;
-}
-
-int RunKvz(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  return RunKvz(args, std::cin, out, err);
 }

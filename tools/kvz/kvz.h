@@ -9,5 +9,3 @@
 // what "build -" reads. Results go to out, messages to err. Returns the exit
 // code (see KvzExit). Never shows UI; catches every exception of its own.
 int RunKvz(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err);
-// The same, reading standard input.
-int RunKvz(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

@@ -1,6 +1,7 @@
 // kvz: a command-line tool over the layout store.
 #include <cstdio>
-#include <iostream>
+#include <istream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #endif
 
 #include "kvz.h"
+#include "stdio_streambuf.h"
 
 int main(int argc, char** argv) {
   try {
@@ -20,7 +22,10 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdin), _O_BINARY);
 #endif
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
-    return RunKvz(args, std::cout, std::cerr);
+    StdioStreambuf inBuffer(stdin), outBuffer(stdout), errBuffer(stderr);
+    std::istream in(&inBuffer);
+    std::ostream out(&outBuffer), err(&errBuffer);
+    return RunKvz(args, in, out, err);
   } catch (...) {
     // RunKvz catches its own; this is for building the arguments.
     std::fputs("kvz: out of memory\n", stderr);
