@@ -69,6 +69,40 @@ TEST_F(DesktopRequest, BackupScrambleRestorePutsEveryIconBack) {
   EXPECT_EQ(Icons(), saved);
 }
 
+// On Windows the desktop's process maps the server afresh for every request
+// and unmaps it after: whatever a request leaves there adds up. Under Wine
+// the library stays mapped, so this sees what each request itself costs the
+// desktop: its handles must not grow, and the desktop must keep answering.
+TEST_F(DesktopRequest, ThousandsOfRequestsInARowCostTheDesktopNoHandles) {
+  Start({"--icons", "10"});
+  const std::vector<DeskIcon> saved = Icons();
+  CKelvaneSet client;
+  auto handles = [&] {
+    DWORD count = 0;
+    EXPECT_TRUE(GetProcessHandleCount(host.process(), &count));
+    return count;
+  };
+  constexpr int kRounds = 1000;  // a backup and a restore each
+  const DWORD start = GetTickCount();
+  DWORD settled = 0;
+  for (int i = 0; i < kRounds; ++i) {
+    ASSERT_TRUE(client.RequestSave()) << "backup " << i;
+    ASSERT_TRUE(client.RequestRestore(0)) << "restore " << i;
+    if (i == 10) settled = handles();  // after the first requests' one-time costs
+  }
+  const DWORD took = GetTickCount() - start;
+  const DWORD after = handles();
+  std::printf("%d requests in %lu ms; desktop handles %lu after 22, %lu at the end\n", 2 * kRounds,
+              static_cast<unsigned long>(took), static_cast<unsigned long>(settled),
+              static_cast<unsigned long>(after));
+  EXPECT_LE(after, settled + 4) << "handles grow with every request";
+  DWORD_PTR answer = 0;
+  EXPECT_TRUE(SendMessageTimeoutA(host.progman(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer))
+      << "the desktop stopped answering";
+  EXPECT_EQ(Icons(), saved);
+  EXPECT_TRUE(NoHookInstalled());
+}
+
 TEST_F(DesktopRequest, SavingAgainReplacesOnlyThisUsersLayoutForThisSize) {
   const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
   {
