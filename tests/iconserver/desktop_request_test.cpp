@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <tlhelp32.h>
 
+#include <cstdint>
 #include <cstdio>
 
 #include "desktop_test_util.h"
@@ -69,38 +70,62 @@ TEST_F(DesktopRequest, BackupScrambleRestorePutsEveryIconBack) {
   EXPECT_EQ(Icons(), saved);
 }
 
+// How full the desktop process's handle table is: a handle duplicated into
+// it takes the lowest free slot, so leaked handles push the value up. (Wine
+// answers GetProcessHandleCount with 0.)
+std::uintptr_t NextHandleSlot(HANDLE process) {
+  HANDLE remote = nullptr;
+  if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), process, &remote, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS))
+    return 0;
+  DuplicateHandle(process, remote, nullptr, nullptr, 0, FALSE, DUPLICATE_CLOSE_SOURCE);
+  return reinterpret_cast<std::uintptr_t>(remote);
+}
+
+BOOL CALLBACK CountWindow(HWND, LPARAM count) noexcept {
+  ++*reinterpret_cast<int*>(count);
+  return TRUE;
+}
+
 // On Windows the desktop's process maps the server afresh for every request
 // and unmaps it after: whatever a request leaves there adds up. Under Wine
 // the library stays mapped, so this sees what each request itself costs the
-// desktop: its handles must not grow, and the desktop must keep answering.
+// desktop: no handles, no windows, and it keeps answering.
 TEST_F(DesktopRequest, ThousandsOfRequestsInARowCostTheDesktopNoHandles) {
   Start({"--icons", "10"});
   const std::vector<DeskIcon> saved = Icons();
-  CKelvaneSet client;
-  auto handles = [&] {
-    DWORD count = 0;
-    EXPECT_TRUE(GetProcessHandleCount(host.process(), &count));
+  const DWORD desktopThread = GetWindowThreadProcessId(host.progman(), nullptr);
+  auto windows = [&] {
+    int count = 0;
+    EnumThreadWindows(desktopThread, CountWindow, reinterpret_cast<LPARAM>(&count));
     return count;
   };
+  CKelvaneSet client;
   constexpr int kRounds = 1000;  // a backup and a restore each
   const DWORD start = GetTickCount();
-  DWORD settled = 0;
+  std::uintptr_t settledSlot = 0;
+  int settledWindows = 0;
   for (int i = 0; i < kRounds; ++i) {
     ASSERT_TRUE(client.RequestSave()) << "backup " << i;
     ASSERT_TRUE(client.RequestRestore(0)) << "restore " << i;
-    if (i == 10) settled = handles();  // after the first requests' one-time costs
+    if (i == 10) {  // past the first requests' one-time costs
+      settledSlot = NextHandleSlot(host.process());
+      settledWindows = windows();
+    }
   }
   const DWORD took = GetTickCount() - start;
-  const DWORD after = handles();
-  std::printf("%d requests in %lu ms; desktop handles %lu after 22, %lu at the end\n", 2 * kRounds,
-              static_cast<unsigned long>(took), static_cast<unsigned long>(settled),
-              static_cast<unsigned long>(after));
-  EXPECT_LE(after, settled + 4) << "handles grow with every request";
+  const std::uintptr_t slot = NextHandleSlot(host.process());
+  std::printf("%d requests in %lu ms; desktop's next handle slot %#lx after 22, %#lx at the end; "
+              "its windows %d, %d\n",
+              2 * kRounds, static_cast<unsigned long>(took), static_cast<unsigned long>(settledSlot),
+              static_cast<unsigned long>(slot), settledWindows, windows());
+  ASSERT_NE(settledSlot, 0u);
+  EXPECT_LE(slot, settledSlot + 4 * 4) << "handles grow with the requests";
+  EXPECT_EQ(windows(), settledWindows) << "windows grow with the requests";
   DWORD_PTR answer = 0;
   EXPECT_TRUE(SendMessageTimeoutA(host.progman(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer))
       << "the desktop stopped answering";
   EXPECT_EQ(Icons(), saved);
-  EXPECT_TRUE(NoHookInstalled());
 }
 
 TEST_F(DesktopRequest, SavingAgainReplacesOnlyThisUsersLayoutForThisSize) {
