@@ -11,7 +11,10 @@
 // - no verbose terminate handler (it brings a demangler and printf).
 // Link dll_runtime.cpp into the DLL itself (not from a static library, so
 // that it wins over the runtime's own definitions) and call these from
-// DllMain.
+// DllMain. A link error "multiple definition of std::__throw_..." means the
+// DLL has begun to use a part of the library (std::runtime_error, say) whose
+// errors these replacements do not cover: throw our own exceptions instead,
+// or add the missing ones here.
 #pragma once
 
 namespace dll_runtime {
