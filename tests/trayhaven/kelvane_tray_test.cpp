@@ -13,6 +13,7 @@
 #include "app/shell_test_util.h"
 #include "held_windows.h"
 #include "tray_window_manager.h"
+#include "target_process.h"
 #include "trayhaven_test_util.h"
 
 namespace {
@@ -24,73 +25,6 @@ std::string TargetExePath() {
   GetModuleFileNameA(nullptr, path, MAX_PATH);
   std::string exe = path;
   return exe.substr(0, exe.find_last_of('\\') + 1) + "trayhaven_target.exe";
-}
-
-// trayhaven_target.exe with one window per kind; killed by the destructor.
-class TargetProcess {
- public:
-  explicit TargetProcess(const std::vector<std::string>& kinds) {
-    std::string line = "\"" + TargetExePath() + "\"";
-    for (const auto& kind : kinds) line += " " + kind;
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
-    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) return;
-    m_process.reset(info.hProcess);
-    unique_handle thread(info.hThread);
-    m_pid = info.dwProcessId;
-    WaitForInputIdle(m_process.get(), 10000);
-    // Every window on screen, the last one's activation handled: a window
-    // still coming up would take the foreground in the middle of a test.
-    if (kinds.empty()) return;
-    const HWND last = Window(kinds.back() + " " + std::to_string(kinds.size()));
-    DWORD_PTR ignored = 0;
-    if (last != nullptr) SendMessageTimeoutA(last, WM_NULL, 0, 0, SMTO_NORMAL, kPromptMs, &ignored);
-  }
-  ~TargetProcess() {
-    if (m_process) {
-      TerminateProcess(m_process.get(), 0);
-      WaitForSingleObject(m_process.get(), 5000);
-    }
-  }
-  // The window titled `title`, once it is on screen (its title comes
-  // before its WS_VISIBLE).
-  HWND Window(const std::string& title) const {
-    HWND found = nullptr;
-    WaitUntil(
-        [&] {
-          const auto windows = WindowsTitled(title, m_pid);
-          found = windows.empty() ? nullptr : windows.front();
-          return found != nullptr && IsWindowVisible(found);
-        },
-        10000);
-    return found;
-  }
-
- private:
-  unique_handle m_process;
-  DWORD m_pid = 0;
-};
-
-// Sends a report as the hook libraries do: synchronously, the window in
-// wParam and in the record.
-LRESULT Report(HWND frame, ULONG_PTR kind, const std::string& path, HWND window) {
-  char record[284] = {};
-  std::strncpy(record, path.c_str(), 259);
-  const DWORD handle = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(window));
-  std::memcpy(record + 280, &handle, 4);
-  COPYDATASTRUCT data{kind, sizeof record, record};
-  DWORD_PTR answer = 0;
-  SendMessageTimeoutA(frame, WM_COPYDATA, reinterpret_cast<WPARAM>(window), reinterpret_cast<LPARAM>(&data),
-                      SMTO_NORMAL, 10000, &answer);
-  return static_cast<LRESULT>(answer);
-}
-
-// Sent, not posted as the shell and the system do: the handling is over on
-// return.
-void Deliver(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
-  DWORD_PTR answer = 0;
-  SendMessageTimeoutA(frame, message, wParam, lParam, SMTO_NORMAL, kPromptMs, &answer);
 }
 
 // Quits as the user would (hooks removed, windows shown); one that does not
@@ -127,7 +61,7 @@ class KelvaneTrayTest : public ::testing::Test {
 };
 
 TEST_F(KelvaneTrayTest, TwoWindowsGoToTheTrayAndComeBackByClickAndHotKey) {
-  TargetProcess target({"plain", "plain"});
+  TargetProcess target(TargetExePath(), {"plain", "plain"});
   HWND first = target.Window("plain 1");
   HWND second = target.Window("plain 2");
   ASSERT_TRUE(first && second);
@@ -158,7 +92,7 @@ TEST_F(KelvaneTrayTest, TwoWindowsGoToTheTrayAndComeBackByClickAndHotKey) {
 }
 
 TEST_F(KelvaneTrayTest, PressingCtrlShiftEnterRestoresTheLastWindow) {
-  TargetProcess target({"plain"});
+  TargetProcess target(TargetExePath(), {"plain"});
   HWND window = target.Window("plain 1");
   ASSERT_NE(window, nullptr);
   Report(frame, 1, path, window);
@@ -175,7 +109,7 @@ TEST_F(KelvaneTrayTest, PressingCtrlShiftEnterRestoresTheLastWindow) {
 }
 
 TEST_F(KelvaneTrayTest, PositionReportOfAHeldWindowDropsItsIcon) {
-  TargetProcess target({"plain"});
+  TargetProcess target(TargetExePath(), {"plain"});
   HWND window = target.Window("plain 1");
   Report(frame, 1, path, window);
   ASSERT_TRUE(TrayIconExists(frame, h));
@@ -187,7 +121,7 @@ TEST_F(KelvaneTrayTest, PositionReportOfAHeldWindowDropsItsIcon) {
 // Wine never broadcasts "TaskbarCreated": the test deletes the icons as a
 // restarting shell loses them, and sends the message itself.
 TEST_F(KelvaneTrayTest, TaskbarCreatedBringsTheHeldWindowsIconsBack) {
-  TargetProcess target({"plain", "plain"});
+  TargetProcess target(TargetExePath(), {"plain", "plain"});
   Report(frame, 1, path, target.Window("plain 1"));
   Report(frame, 1, path, target.Window("plain 2"));
   ASSERT_TRUE(DeleteTrayIcon(frame, h));
@@ -198,7 +132,7 @@ TEST_F(KelvaneTrayTest, TaskbarCreatedBringsTheHeldWindowsIconsBack) {
 }
 
 TEST_F(KelvaneTrayTest, ApplicationWindowPairHidesAndReturnsTogether) {
-  TargetProcess target({"tapp"});
+  TargetProcess target(TargetExePath(), {"tapp"});
   HWND main = target.Window("tapp 1");
   HWND application = target.Window("TApplication 1");
   ASSERT_TRUE(main && application);
@@ -213,7 +147,7 @@ TEST_F(KelvaneTrayTest, ApplicationWindowPairHidesAndReturnsTogether) {
 }
 
 TEST_F(KelvaneTrayTest, HungWindowCostsAboutTwoSecondsAndGetsItsIcon) {
-  TargetProcess target({"hung"});
+  TargetProcess target(TargetExePath(), {"hung"});
   HWND window = target.Window("hung 1");
   ASSERT_NE(window, nullptr);
   PostMessageA(window, WM_APP, 0, 0);
@@ -227,7 +161,7 @@ TEST_F(KelvaneTrayTest, HungWindowCostsAboutTwoSecondsAndGetsItsIcon) {
 }
 
 TEST_F(KelvaneTrayTest, MalformedCopyDataIsIgnored) {
-  TargetProcess target({"plain"});
+  TargetProcess target(TargetExePath(), {"plain"});
   HWND window = target.Window("plain 1");
   char record[300] = {};
   std::strcpy(record, path.c_str());
@@ -263,7 +197,7 @@ TEST_F(KelvaneTrayTest, MalformedCopyDataIsIgnored) {
 }
 
 TEST_F(KelvaneTrayTest, QuittingBringsEveryHeldWindowBack) {
-  TargetProcess target({"plain", "plain", "tapp"});
+  TargetProcess target(TargetExePath(), {"plain", "plain", "tapp"});
   HWND windows[] = {target.Window("plain 1"), target.Window("plain 2"), target.Window("tapp 3"),
                     target.Window("TApplication 3")};
   for (HWND window : {windows[0], windows[1], windows[2]}) Report(frame, 1, path, window);
@@ -275,7 +209,7 @@ TEST_F(KelvaneTrayTest, QuittingBringsEveryHeldWindowBack) {
 }
 
 TEST_F(KelvaneTrayTest, KilledProgramStartedAgainBringsHeldWindowsBack) {
-  TargetProcess target({"plain", "tapp"});
+  TargetProcess target(TargetExePath(), {"plain", "tapp"});
   HWND windows[] = {target.Window("plain 1"), target.Window("tapp 2"), target.Window("TApplication 2")};
   Report(frame, 1, path, windows[0]);
   Report(frame, 1, path, windows[1]);
@@ -293,7 +227,7 @@ TEST_F(KelvaneTrayTest, KilledProgramStartedAgainBringsHeldWindowsBack) {
 // The notification area with two held windows, kept as
 // <KV_SOURCE_DIR>/build/trayhaven/tray.bmp for a person to look at.
 TEST_F(KelvaneTrayTest, ScreenshotOfTwoHeldWindows) {
-  TargetProcess target({"plain", "plain"});
+  TargetProcess target(TargetExePath(), {"plain", "plain"});
   Report(frame, 1, path, target.Window("plain 1"));
   Report(frame, 1, path, target.Window("plain 2"));
   ASSERT_TRUE(TrayIconExists(frame, h + 1));
@@ -415,7 +349,7 @@ class KelvaneHooksTest : public KelvaneTrayTest {
 };
 
 TEST_F(KelvaneHooksTest, RightClickOnTheMinimiseButtonHidesOnlyQualifyingWindows) {
-  TargetProcess target({"plain", "popup"});
+  TargetProcess target(TargetExePath(), {"plain", "popup"});
   const struct {
     const char* title;
     bool hidden;
@@ -458,7 +392,7 @@ void PressCtrlEnter() {
 }
 
 TEST_F(KelvaneHooksTest, CtrlEnterHidesOnlyWindowsWithAMinimiseBox) {
-  TargetProcess target({"plain", "nominbox"});
+  TargetProcess target(TargetExePath(), {"plain", "nominbox"});
   const struct {
     const char* title;
     bool hidden;
@@ -480,7 +414,7 @@ TEST_F(KelvaneHooksTest, CtrlEnterHidesOnlyWindowsWithAMinimiseBox) {
 // A real left click on the icon in Wine's notification area: with one icon
 // it sits at the right end of the taskbar.
 TEST_F(KelvaneHooksTest, LeftClickOnTheIconRestoresAndActivates) {
-  TargetProcess target({"plain"});
+  TargetProcess target(TargetExePath(), {"plain"});
   HWND window = target.Window("plain 1");
   ASSERT_NE(window, nullptr);
   Report(frame, 1, TargetExePath(), window);
