@@ -141,9 +141,9 @@ TEST_F(Control, SecondInvocationCarriesCommandsOut) {
   const auto& items = resolution.at("items");
   ASSERT_EQ(items.size(), kIcons + 1);
   ASSERT_EQ(m_start[4].label, "Caf\xE9 Men\xFC.lnk");
-  EXPECT_EQ(items.at(4), nlohmann::json({{"text", u8"Caf\u00e9 Men\u00fc.lnk"}, {"x", 111}, {"y", 222}}));
-  EXPECT_EQ(items.at(5).at("text"), u8"Report \u2013 2004.doc");
-  EXPECT_EQ(items.at(kIcons), nlohmann::json({{"text", u8"Zw\u00f6lf \u20ac"}, {"x", 5}, {"y", 6}}));
+  EXPECT_EQ(items.at(4), nlohmann::json({{"text", "Caf\u00e9 Men\u00fc.lnk"}, {"x", 111}, {"y", 222}}));
+  EXPECT_EQ(items.at(5).at("text"), "Report \u2013 2004.doc");
+  EXPECT_EQ(items.at(kIcons), nlohmann::json({{"text", "Zw\u00f6lf \u20ac"}, {"x", 5}, {"y", 6}}));
   EXPECT_EQ(RunDeskhost({"--autoarrange", "on"}).code, 0u) << "a lone --autoarrange addresses the running host";
   EXPECT_TRUE(GetWindowLongA(m_host.listView(), GWL_STYLE) & LVS_AUTOARRANGE);
   const std::string style = dir.File("style.txt");
