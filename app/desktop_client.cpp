@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <string>
+
 #include "kelvane_set.h"
 #include "quillet.h"
 
@@ -70,8 +73,8 @@ HWND FindServer(DWORD desktopThread) {
   return search.found;
 }
 
-// Removes the hook on every way out of a request, so that no request leaves
-// one behind to make the next one fail.
+// Removes the hook this request installed on every way out of it, so that
+// no request leaves one behind to hold up the next.
 class InstalledHook {
  public:
   InstalledHook() = default;
@@ -79,6 +82,43 @@ class InstalledHook {
   InstalledHook& operator=(const InstalledHook&) = delete;
   ~InstalledHook() { SetQuilletHook(0); }
 };
+
+// The whole of one request, install to removal: what another client may wait
+// for before it takes the hook over.
+DWORD RequestBoundMs() { return g_timeouts.readyMs + g_timeouts.requestMs + g_timeouts.closeMs; }
+
+// One request at a time for the whole desktop: while another client's
+// request holds the hook, this one waits its turn, within the bound another
+// request may take, serving messages sent to this thread meanwhile.
+bool InstallWhenFree(DWORD desktopThread) {
+  const DWORD start = GetTickCount();
+  const DWORD bound = RequestBoundMs();
+  for (;;) {
+    if (SetQuilletHookFor(desktopThread, bound)) return true;
+    if (GetQuilletHookOwner() == 0) return false;  // refused by the system itself
+    if (GetTickCount() - start >= bound) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_SENDMESSAGE);
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);  // serves sent messages
+  }
+}
+
+DesktopResult Failed(DesktopStatus status, std::string message = {}) {
+  DesktopResult r;
+  r.status = status;
+  r.message = std::move(message);
+  return r;
+}
+
+DesktopResult ResultOf(const QUILLETRESULT& told) {
+  DesktopResult r;
+  r.status = static_cast<DesktopStatus>(told.status);
+  r.file = static_cast<LayoutFileStatus>(told.fileStatus);
+  r.icons = told.icons;
+  r.moved = told.moved;
+  r.message.assign(told.message, std::find(told.message, told.message + sizeof told.message, '\0'));
+  return r;
+}
 
 bool Send(HWND server, UINT message, WPARAM wParam, LPARAM lParam, unsigned timeoutMs) {
   DWORD_PTR result = 0;
@@ -101,29 +141,40 @@ void CKelvaneSet::FindDesktopListView(HWND& listView) {
   listView = FindWindowExA(defView, nullptr, "syslistview32", nullptr);
 }
 
-bool CKelvaneSet::Request(unsigned message, long param) {
-  if (!IsWindow(m_hDesktopListView)) FindDesktopListView(m_hDesktopListView);
-  if (!IsWindow(m_hDesktopListView)) return false;
-  const DWORD desktopThread = GetWindowThreadProcessId(m_hDesktopListView, nullptr);
-  if (desktopThread == 0) return false;
+bool CKelvaneSet::Request(unsigned message, long param, DesktopResult* result) {
+  DesktopResult outcome = Failed(DesktopStatus::noDesktop);
+  const bool done = [&] {
+    if (!IsWindow(m_hDesktopListView)) FindDesktopListView(m_hDesktopListView);
+    if (!IsWindow(m_hDesktopListView)) return false;
+    const DWORD desktopThread = GetWindowThreadProcessId(m_hDesktopListView, nullptr);
+    if (desktopThread == 0) return false;
 
-  DiscardStaleReadySignals();
-  if (!SetQuilletHook(desktopThread)) {
-    SetQuilletHook(0);  // a hook left by someone else's failed request
-    return false;
-  }
-  InstalledHook hook;
-  if (!WaitForServerReady(g_timeouts.readyMs)) return false;
-  HWND server = FindServer(desktopThread);
-  if (server == nullptr) return false;
-  const bool done = Send(server, message, reinterpret_cast<WPARAM>(m_hDesktopListView), param, g_timeouts.requestMs);
-  Send(server, WM_CLOSE, 0, 0, g_timeouts.closeMs);
-  return done && !IsWindow(server);
+    DiscardStaleReadySignals();
+    if (!InstallWhenFree(desktopThread)) {
+      outcome = Failed(GetQuilletHookOwner() != 0 ? DesktopStatus::busy : DesktopStatus::noAnswer);
+      return false;
+    }
+    InstalledHook hook;
+    outcome = Failed(DesktopStatus::noAnswer);
+    if (!WaitForServerReady(g_timeouts.readyMs)) return false;
+    HWND server = FindServer(desktopThread);
+    if (server == nullptr) return false;
+    const bool answered =
+        Send(server, message, reinterpret_cast<WPARAM>(m_hDesktopListView), param, g_timeouts.requestMs);
+    QUILLETRESULT told{};
+    if (answered && GetQuilletResult(&told)) outcome = ResultOf(told);
+    Send(server, WM_CLOSE, 0, 0, g_timeouts.closeMs);
+    return outcome.status == DesktopStatus::done && !IsWindow(server);
+  }();
+  if (result != nullptr) *result = std::move(outcome);
+  return done;
 }
 
-bool CKelvaneSet::RequestSave() { return Request(Messages().save, 0); }
+bool CKelvaneSet::RequestSave(DesktopResult* result) { return Request(Messages().save, 0, result); }
 
-bool CKelvaneSet::RequestRestore(long lParam) { return Request(Messages().restore, lParam); }
+bool CKelvaneSet::RequestRestore(long lParam, DesktopResult* result) {
+  return Request(Messages().restore, lParam, result);
+}
 
 bool CKelvaneSet::BackupExists() {
   Load();

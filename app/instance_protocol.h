@@ -4,6 +4,11 @@
 
 #include <windows.h>
 
+// Held by the running instance from its first step: two starts at the same
+// instant would otherwise both find no window and both go on. Per session,
+// like the program.
+inline constexpr char kInstanceMutexName[] = "Kelvane.Instance";
+
 // The main window's exact text: a second start looks for it.
 inline constexpr char kWindowName[] = "Kelvane";
 

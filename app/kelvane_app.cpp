@@ -12,6 +12,11 @@
 #include "resource.h"
 #include "resource_string.h"
 
+namespace {
+// How long a second start waits for the first one's window.
+constexpr int kInstanceWindowWaitMs = 10000;
+}  // namespace
+
 CKelvaneApp::CKelvaneApp() : m_windowName(kWindowName) {}
 
 bool CKelvaneApp::InitInstance() {
@@ -31,11 +36,20 @@ bool CKelvaneApp::InitInstance() {
 // The running instance takes the poke as a right click on its own tray icon
 // and pops up its menu. A window of any program with this text (the system
 // compares it ignoring case) is taken for the running instance.
-bool CKelvaneApp::PokeRunningInstance() const {
+bool CKelvaneApp::PokeRunningInstance() {
+  m_instanceMutex.reset(CreateMutexA(nullptr, FALSE, kInstanceMutexName));
+  // An instance that died leaves the mutex abandoned: this one is first then.
+  const DWORD taken = m_instanceMutex ? WaitForSingleObject(m_instanceMutex.get(), 0) : WAIT_FAILED;
+  const bool first = taken == WAIT_OBJECT_0 || taken == WAIT_ABANDONED || !m_instanceMutex;
   HWND running = FindWindowA(nullptr, m_windowName.c_str());
-  if (running == nullptr) return false;
-  PostMessageA(running, kTrayCallbackMessage, kMainTrayIconId, WM_RBUTTONUP);
-  return true;
+  // The holder may still be starting (a question on screen, say): its
+  // window comes soon, and the poke then reaches it.
+  for (int waited = 0; running == nullptr && !first && waited < kInstanceWindowWaitMs; waited += 50) {
+    Sleep(50);
+    running = FindWindowA(nullptr, m_windowName.c_str());
+  }
+  if (running != nullptr) PostMessageA(running, kTrayCallbackMessage, kMainTrayIconId, WM_RBUTTONUP);
+  return running != nullptr || !first;
 }
 
 bool CKelvaneApp::CheckPlatform() {

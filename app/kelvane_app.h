@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "handle.h"
 #include "win_app.h"
 
 class CKelvaneApp : public CWinApp {
@@ -25,13 +26,16 @@ class CKelvaneApp : public CWinApp {
   bool InitInstance() override;
 
  private:
-  bool PokeRunningInstance() const;
+  bool PokeRunningInstance();
   bool CheckPlatform();
   void ReadVersionText();
   void ShowStartupMessage(unsigned stringId) const;
   bool CreateMainFrame();
 
   std::string m_windowName;
+  // Held for the life of the first instance; a start that cannot take it
+  // is a second one, however fast it came after the first.
+  unique_handle m_instanceMutex;
   int m_osClass = 0;
   int m_browserClass = 0;
   std::string m_versionText;

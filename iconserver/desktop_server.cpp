@@ -67,7 +67,7 @@ class IconIndex {
 
 }  // namespace
 
-bool CKelvaneSet::SaveDesktop(HWND listView) {
+bool CKelvaneSet::SaveDesktop(HWND listView, DesktopResult* result) {
   const int count = static_cast<int>(SendMessageA(listView, LVM_GETITEMCOUNT, 0, 0));
   Load();  // a missing file leaves the set empty; a damaged one is kept aside by Save
   auto resolution = std::make_unique<CKelvaneResolution>();
@@ -85,16 +85,36 @@ bool CKelvaneSet::SaveDesktop(HWND listView) {
     newUser->AddResolution(std::move(resolution));
     AddUser(std::move(newUser));
   }
-  return Save();
+  LayoutFileResult saved;
+  const bool ok = Save(&saved);
+  if (result != nullptr) {
+    result->status = ok ? DesktopStatus::done : DesktopStatus::writeFailed;
+    result->file = saved.status;
+    result->icons = count > 0 ? count : 0;
+    result->message = saved.message;
+  }
+  return ok;
 }
 
-bool CKelvaneSet::RestoreDesktop(HWND listView, int width, int height) {
-  if (!Load()) return false;
+bool CKelvaneSet::RestoreDesktop(HWND listView, int width, int height, DesktopResult* result) {
+  DesktopResult told;
+  DesktopResult& r = result != nullptr ? *result : told;
+  LayoutFileResult loaded;
+  if (!Load(&loaded)) {
+    // No file at all is nothing saved, not a file that failed.
+    r.status = loaded.status == LayoutFileStatus::missing ? DesktopStatus::noLayout : DesktopStatus::readFailed;
+    r.file = loaded.status;
+    r.message = loaded.message;
+    return false;
+  }
+  r.status = DesktopStatus::noLayout;
   CKelvaneUsername* user = FindUser();
   if (user == nullptr) return true;
   const CKelvaneResolution* resolution =
       (width != 0 && height != 0) ? user->FindResolution(width, height) : user->FindResolution();
   if (resolution == nullptr) return true;
+  r.status = DesktopStatus::done;
+  r.icons = static_cast<std::int32_t>(resolution->Items().size());
 
   const LONG style = GetWindowLongA(listView, GWL_STYLE);
   if (style & LVS_AUTOARRANGE) SetWindowLongA(listView, GWL_STYLE, style & ~LVS_AUTOARRANGE);
@@ -113,6 +133,7 @@ bool CKelvaneSet::RestoreDesktop(HWND listView, int width, int height) {
     if (target.insert_or_assign(index, position).second) order.push_back(index);
   }
   for (int index : order) SendMessageA(listView, LVM_SETITEMPOSITION, static_cast<WPARAM>(index), target[index]);
+  r.moved = static_cast<std::int32_t>(order.size());
 
   SetWindowLongA(listView, GWL_STYLE, style);
   return true;

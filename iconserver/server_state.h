@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "quillet.h"
+
 namespace quillet {
 
 struct Messages {
@@ -16,5 +18,8 @@ const Messages& RegisteredMessages() noexcept;
 
 // Creates the hidden server window in the calling (desktop) thread.
 HWND CreateServerWindow() noexcept;
+
+// Records what the request of the install this process serves did.
+void StoreResult(const QUILLETRESULT& result) noexcept;
 
 }  // namespace quillet

@@ -37,6 +37,17 @@ void ReleaseLibraryLater() noexcept {
 // behind the repaint the request has just caused.
 void EndOfRequest(HWND window) noexcept { DestroyWindow(window); }
 
+// The client reads this once the request message returns.
+void Tell(const DesktopResult& result) noexcept {
+  QUILLETRESULT told{};
+  told.status = static_cast<LONG>(result.status);
+  told.fileStatus = static_cast<LONG>(result.file);
+  told.icons = result.icons;
+  told.moved = result.moved;
+  lstrcpynA(told.message, result.message.c_str(), sizeof told.message);
+  StoreResult(told);
+}
+
 INT_PTR CALLBACK ServerDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   try {
     const Messages& m = RegisteredMessages();
@@ -49,18 +60,22 @@ INT_PTR CALLBACK ServerDialogProc(HWND window, UINT message, WPARAM wParam, LPAR
       return FALSE;
     }
     if (m.restore != 0 && message == m.restore) {
+      DesktopResult result;
       {
         CKelvaneSet set;
-        set.RestoreDesktop(reinterpret_cast<HWND>(wParam), LOWORD(lParam), HIWORD(lParam));
+        set.RestoreDesktop(reinterpret_cast<HWND>(wParam), LOWORD(lParam), HIWORD(lParam), &result);
       }
+      Tell(result);
       EndOfRequest(window);
       return FALSE;
     }
     if (m.save != 0 && message == m.save) {
+      DesktopResult result;
       {
         CKelvaneSet set;
-        set.SaveDesktop(reinterpret_cast<HWND>(wParam));
+        set.SaveDesktop(reinterpret_cast<HWND>(wParam), &result);
       }
+      Tell(result);
       EndOfRequest(window);
       return FALSE;
     }

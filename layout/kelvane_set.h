@@ -2,6 +2,7 @@
 // the layout file they are kept in.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +31,27 @@ struct LayoutFileResult {
   std::string message;  // for people: what failed, and where
   std::string keptAs;   // a damaged file kept aside by Save
 };
+
+#if defined(KV_DESKTOP_SERVER) || defined(KV_DESKTOP_CLIENT)
+// What a desktop request did, as the server tells it to the client.
+enum class DesktopStatus : std::int32_t {
+  noAnswer = 0,     // the server never answered (the desktop hung or went away)
+  done = 1,         // saved; or restored (icons and moved say how much)
+  noLayout = 2,     // restore: nothing saved for this user and screen size
+  readFailed = 3,   // the layout file could not be read (file says why)
+  writeFailed = 4,  // save: the layout file could not be written (file says why)
+  noDesktop = 5,    // no desktop icon view to serve the request
+  busy = 6,         // another request held the desktop past this one's bound
+};
+
+struct DesktopResult {
+  DesktopStatus status = DesktopStatus::noAnswer;
+  LayoutFileStatus file = LayoutFileStatus::ok;
+  std::int32_t icons = 0;  // save: icons saved; restore: icons in the saved layout
+  std::int32_t moved = 0;  // restore: icons moved
+  std::string message;     // for people: what failed with the file
+};
+#endif
 
 class CKelvaneSet : public CObject {
  public:
@@ -80,20 +102,26 @@ class CKelvaneSet : public CObject {
 #if defined(KV_DESKTOP_SERVER)
   // Inside the desktop's process: replaces the current user's layout for the
   // current screen size with the icons of listView, and writes the file.
-  bool SaveDesktop(HWND__* listView);
+  // result, if given, tells what happened for the client.
+  bool SaveDesktop(HWND__* listView, DesktopResult* result = nullptr);
   // Moves the icons of listView to the layout saved for the current user at
-  // width by height (the current screen size when either is 0).
-  bool RestoreDesktop(HWND__* listView, int width, int height);
+  // width by height (the current screen size when either is 0). False when
+  // the file could not be read; true also when nothing was saved for this
+  // user and size (result then says noLayout).
+  bool RestoreDesktop(HWND__* listView, int width, int height, DesktopResult* result = nullptr);
 #endif
 
 #if defined(KV_DESKTOP_CLIENT)
   // The desktop icon view: "Progman" > "SHELLDLL_DefView" > "SysListView32".
   static void FindDesktopListView(HWND__*& listView);
   // Has the desktop server save the desktop for the current user and size.
-  bool RequestSave();
+  // True when the server saved it; result, if given, tells what happened.
+  bool RequestSave(DesktopResult* result = nullptr);
   // Has the desktop server restore a layout; lParam 0 means the current
   // screen size, otherwise its low word is a width and its high word a height.
-  bool RequestRestore(long lParam);
+  // True when the server read a layout for the user and size and moved what
+  // it found of it; result, if given, tells what happened (how many icons).
+  bool RequestRestore(long lParam, DesktopResult* result = nullptr);
   // Whether the layout file holds a layout for the current user and size.
   bool BackupExists();
   HWND__* GetDesktopListView() const noexcept { return m_hDesktopListView; }
@@ -109,7 +137,7 @@ class CKelvaneSet : public CObject {
   std::string m_leftover;
 
 #if defined(KV_DESKTOP_CLIENT)
-  bool Request(unsigned message, long param);
+  bool Request(unsigned message, long param, DesktopResult* result);
   HWND__* m_hDesktopListView = nullptr;
 #endif
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "poke_hook.h"
 #include "shell_test_util.h"
@@ -72,6 +73,38 @@ TEST_F(StartupTest, SecondStartPokesTheFirstAndEndsAtOnce) {
 
   EXPECT_TRUE(first.running());
   EXPECT_EQ(WindowsTitled("Kelvane").size(), 1u);
+}
+
+// Starts in the same instant (a logon's Run value and a double click) find
+// no window yet: one of them must still be the only instance.
+TEST_F(StartupTest, ManyStartsAtOnceLeaveExactlyOneInstance) {
+  for (int starts : {10, 20, 20}) {
+    SCOPED_TRACE(starts);
+    std::vector<std::unique_ptr<KelvaneProcess>> all;
+    for (int i = 0; i < starts; ++i) all.push_back(std::make_unique<KelvaneProcess>());
+    KelvaneProcess* survivor = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          int running = 0;
+          for (auto& k : all) {
+            if (k->running()) {
+              ++running;
+              survivor = k.get();
+            }
+          }
+          return running == 1;
+        },
+        30000))
+        << "never down to one instance";
+    for (auto& k : all) {
+      if (k.get() != survivor) EXPECT_EQ(k->WaitForExit(0).value_or(99), 0u);
+    }
+    HWND frame = survivor->WaitForMainWindow();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(WindowsTitled("Kelvane").size(), 1u);
+    ASSERT_TRUE(PostMessageA(frame, RegisterWindowMessageA("Kelvane_Close_Message"), 0, 0));
+    ASSERT_TRUE(survivor->WaitForExit(kPromptMs));
+  }
 }
 
 // Any top-level window with the exact text is taken for the running instance.

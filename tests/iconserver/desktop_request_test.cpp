@@ -7,8 +7,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <string>
 
 #include "desktop_test_util.h"
+#include "windows_path.h"
 
 namespace {
 
@@ -57,6 +60,77 @@ class DesktopRequest : public ::testing::Test {
   }
 
   DeskhostProcess host;
+};
+
+// Runs a program to its end: its exit code, and what it wrote to standard
+// output and error. ~0u when it did not start or outran timeoutMs.
+struct Ran {
+  DWORD code = ~0u;
+  std::string output;
+};
+Ran RunProgram(const std::string& exe, const std::string& args, DWORD timeoutMs = 60000) {
+  Ran ran;
+  char dir[MAX_PATH] = {};
+  GetTempPathA(sizeof dir, dir);
+  char name[MAX_PATH] = {};
+  GetTempFileNameA(dir, "kvo", 0, name);
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  unique_handle out(CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = out.get();
+  startup.hStdError = out.get();
+  PROCESS_INFORMATION info{};
+  std::string line = "\"" + exe + "\" " + args;
+  if (CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info)) {
+    unique_handle process(info.hProcess), thread(info.hThread);
+    if (WaitForSingleObject(process.get(), timeoutMs) == WAIT_OBJECT_0) GetExitCodeProcess(process.get(), &ran.code);
+    else TerminateProcess(process.get(), 1);
+  }
+  out.reset();
+  ran.output = ReadWholeFileText(name);
+  DeleteFileA(name);
+  return ran;
+}
+
+std::string Deskclient() { return WindowsPathOf(KV_DESKCLIENT); }
+std::string HookHolder() { return WindowsPathOf(KV_HOOK_HOLDER); }
+
+// Another client's process holding the hook: ended by the destructor.
+class OtherClient {
+ public:
+  OtherClient(DWORD desktopThread, DWORD boundMs, DWORD holdMs, const char* then) {
+    std::string line = "\"" + HookHolder() + "\" " + std::to_string(desktopThread) + " " + std::to_string(boundMs) +
+                       " " + std::to_string(holdMs) + " " + then;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) return;
+    m_process.reset(info.hProcess);
+    unique_handle thread(info.hThread);
+    m_pid = info.dwProcessId;
+  }
+  ~OtherClient() {
+    if (m_process) {
+      TerminateProcess(m_process.get(), 0);
+      WaitForSingleObject(m_process.get(), 5000);
+    }
+  }
+  // Whether it holds the hook, once it had the time to take it.
+  bool Holds() const {
+    for (int i = 0; i < 200; ++i) {
+      if (GetQuilletHookOwner() == m_pid) return true;
+      Sleep(10);
+    }
+    return false;
+  }
+  bool Ended(DWORD timeoutMs) const { return WaitForSingleObject(m_process.get(), timeoutMs) == WAIT_OBJECT_0; }
+
+ private:
+  unique_handle m_process;
+  DWORD m_pid = 0;
 };
 
 TEST_F(DesktopRequest, BackupScrambleRestorePutsEveryIconBack) {
@@ -190,22 +264,127 @@ TEST_F(DesktopRequest, RestoreWithAnExplicitSizeUsesThatLayout) {
   EXPECT_EQ(Icons(), atScreenSize);
 }
 
-TEST_F(DesktopRequest, NothingSavedForThisUserOrSizeMovesNothing) {
+TEST_F(DesktopRequest, NothingSavedForThisUserOrSizeMovesNothingAndSaysSo) {
   Start({"--icons", "8"});
   CKelvaneSet client;
   ASSERT_TRUE(client.RequestSave());  // saved for user "" at the screen size
   Scramble(3);
   const std::vector<DeskIcon> scrambled = Icons();
+  const struct {
+    const char* what;
+    std::function<void()> arrange;
+    long size;
+  } cases[] = {
+      {"another user key", [] { SetMultiUser(true); }, 0},
+      {"another size", [] { SetMultiUser(false); }, static_cast<long>(MAKELPARAM(640, 480))},
+      {"no file at all", [] { RemoveLayoutFiles(); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    DesktopResult result;
+    EXPECT_FALSE(client.RequestRestore(c.size, &result));
+    EXPECT_EQ(result.status, DesktopStatus::noLayout);
+    EXPECT_EQ(result.moved, 0);
+    EXPECT_EQ(Icons(), scrambled);
+  }
+}
 
-  SetMultiUser(true);  // another user key: nothing saved for it
-  EXPECT_TRUE(client.RequestRestore(0));
-  EXPECT_EQ(Icons(), scrambled);
-  SetMultiUser(false);
-  EXPECT_TRUE(client.RequestRestore(MAKELPARAM(640, 480)));  // another size
-  EXPECT_EQ(Icons(), scrambled);
-  RemoveLayoutFiles();  // no file at all
-  EXPECT_TRUE(client.RequestRestore(0));
-  EXPECT_EQ(Icons(), scrambled);
+// The server tells the client what its save or restore did; a failure
+// changes nothing of the file it could not replace, and the next request
+// works.
+TEST_F(DesktopRequest, EveryFailureReachesTheClientAndTheFileStays) {
+  Start({"--icons", "6"});
+  CKelvaneSet client;
+  const std::string path = client.GetFilePath();
+  auto damage = [&] {
+    std::string bytes = ReadWholeFileText(path);
+    bytes[bytes.size() - 1] ^= 0x5A;
+    WriteWholeFileText(path, bytes);
+  };
+  const struct {
+    const char* what;
+    std::function<void(std::vector<unique_handle>&)> arrange;  // handles kept until the request is over
+    bool save;
+    DesktopStatus status;
+    LayoutFileStatus file;
+  } cases[] = {
+      {"the layout file is a directory", [&](auto&) { RemoveLayoutFiles(); CreateDirectoryA(path.c_str(), nullptr); },
+       true, DesktopStatus::writeFailed, LayoutFileStatus::refused},
+      {"another program holds the file unshared",
+       [&](auto& held) {
+         held.emplace_back(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+       },
+       true, DesktopStatus::writeFailed, LayoutFileStatus::refused},
+      {"the new file's name is a directory", [&](auto&) { CreateDirectoryA((path + ".new").c_str(), nullptr); },
+       true, DesktopStatus::writeFailed, LayoutFileStatus::writeFailed},
+      {"every name to keep a damaged file is taken",
+       [&](auto&) {
+         damage();
+         for (int n = 0; n < 100; ++n)
+           WriteWholeFileText(path + ".bad" + (n == 0 ? std::string() : std::to_string(n)), "x");
+       },
+       true, DesktopStatus::writeFailed, LayoutFileStatus::refused},
+      {"restore of a damaged file", [&](auto&) { damage(); }, false, DesktopStatus::readFailed,
+       LayoutFileStatus::checksum},
+  };
+  MessageBoxCloser closer("Ifjemjsh pbhauofqe!!!");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RemoveLayoutFiles();
+    RemoveDirectoryA(path.c_str());
+    RemoveDirectoryA((path + ".new").c_str());
+    ASSERT_TRUE(client.RequestSave());
+    std::vector<unique_handle> held;
+    const std::string original = ReadWholeFileText(path);
+    c.arrange(held);
+    std::string before = ReadWholeFileText(path);
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) && before.empty())
+      before = original;  // held unshared, so unreadable here: as it was
+    Scramble(9);
+    DesktopResult result;
+    EXPECT_FALSE(c.save ? client.RequestSave(&result) : client.RequestRestore(0, &result));
+    EXPECT_EQ(result.status, c.status) << result.message;
+    EXPECT_EQ(result.file, c.file) << result.message;
+    EXPECT_FALSE(result.message.empty());
+    held.clear();
+    EXPECT_EQ(ReadWholeFileText(path), before) << "the file it could not replace changed";
+    DWORD_PTR answer = 0;
+    EXPECT_TRUE(SendMessageTimeoutA(host.progman(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &answer));
+    RemoveDirectoryA(path.c_str());
+    RemoveDirectoryA((path + ".new").c_str());
+    for (int n = 1; n < 100; ++n) DeleteFileA((path + ".bad" + std::to_string(n)).c_str());
+    EXPECT_TRUE(client.RequestSave()) << "the next request";
+  }
+  for (int n = 0; n < 100; ++n) DeleteFileA((path + ".bad" + (n == 0 ? std::string() : std::to_string(n))).c_str());
+}
+
+// deskclient says what happened and exits with 1 on every failure.
+TEST_F(DesktopRequest, DeskclientTellsTheResultByExitCodeAndText) {
+  Start({"--icons", "5"});
+  const struct {
+    const char* args;
+    DWORD code;
+    const char* says;
+  } runs[] = {
+      {"restore", 1, "no layout saved for this user and screen size"},
+      {"backup", 0, "saved 5 icons to "},
+      {"restore", 0, "restored: 5 of 5 saved icons moved"},
+      {"restore 640x480", 1, "no layout saved"},
+      {"frobnicate", 2, "usage: deskclient"},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.args);
+    const Ran ran = RunProgram(Deskclient(), run.args);
+    EXPECT_EQ(ran.code, run.code) << ran.output;
+    EXPECT_NE(ran.output.find(run.says), std::string::npos) << ran.output;
+  }
+  CreateDirectoryA((CKelvaneSet().GetFilePath() + ".new").c_str(), nullptr);
+  const Ran failed = RunProgram(Deskclient(), "backup");
+  RemoveDirectoryA((CKelvaneSet().GetFilePath() + ".new").c_str());
+  EXPECT_EQ(failed.code, 1u) << failed.output;
+  EXPECT_NE(failed.output.find("backup failed: cannot write the layout file"), std::string::npos) << failed.output;
 }
 
 TEST_F(DesktopRequest, AutoArrangeIsOnAgainAfterTheMoves) {
@@ -309,16 +488,77 @@ TEST_F(DesktopRequest, RestartedDesktopIsFoundAgain) {
   EXPECT_EQ(Icons(), saved);
 }
 
-// An install refused because a hook exists removes that hook: the refused
-// request fails, the next one works.
-TEST_F(DesktopRequest, RefusedInstallClearsTheStaleHook) {
+// One request at a time for the whole desktop: a client finding another's
+// request in flight waits its turn and never ends it; only a holder that is
+// gone (its process ended) or overdue (past its own bound) loses the hook.
+TEST_F(DesktopRequest, ARequestWaitsItsTurnAndTakesOverOnlyAHolderThatIsGone) {
   Start({"--icons", "4"});
-  ASSERT_NE(SetQuilletHook(host.threadId()), 0);
-  EXPECT_EQ(SetQuilletHook(host.threadId()), 0);  // one hook at a time
   CKelvaneSet client;
-  EXPECT_FALSE(client.RequestSave());
-  EXPECT_TRUE(NoHookInstalled());
-  EXPECT_TRUE(client.RequestSave());
+  const struct {
+    const char* what;
+    DWORD boundMs, holdMs;
+    const char* then;
+    DWORD atLeastMs;  // before the request can go on
+  } holders[] = {
+      {"a request in flight", 60000, 1500, "remove", 1400},
+      {"a client that died holding the hook", 60000, 300, "abandon", 200},
+      {"a client past its own bound", 1000, 60000, "remove", 900},
+  };
+  for (const auto& h : holders) {
+    SCOPED_TRACE(h.what);
+    OtherClient other(host.threadId(), h.boundMs, h.holdMs, h.then);
+    ASSERT_TRUE(other.Holds());
+    EXPECT_EQ(SetQuilletHook(0), 0) << "removed by a client that did not install it";
+    EXPECT_NE(GetQuilletHookOwner(), 0u);
+    const DWORD start = GetTickCount();
+    DesktopResult result;
+    EXPECT_TRUE(client.RequestSave(&result)) << static_cast<int>(result.status);
+    EXPECT_GE(GetTickCount() - start, h.atLeastMs);
+    EXPECT_TRUE(NoHookInstalled());
+  }
+}
+
+// Command-line clients started together, backups and restores mixed: every
+// one succeeds, one after the other, and the desktop ends as saved.
+TEST_F(DesktopRequest, ConcurrentClientsAllSucceedOneAfterTheOther) {
+  Start({"--icons", "12"});
+  CKelvaneSet first;
+  ASSERT_TRUE(first.RequestSave());
+  const std::vector<DeskIcon> saved = Icons();
+  for (int clients : {8, 16}) {
+    SCOPED_TRACE(clients);
+    std::vector<unique_handle> processes;
+    std::vector<std::string> outputs;
+    for (int i = 0; i < clients; ++i) {
+      char dir[MAX_PATH] = {}, name[MAX_PATH] = {};
+      GetTempPathA(sizeof dir, dir);
+      GetTempFileNameA(dir, "kvc", 0, name);
+      outputs.push_back(name);
+      SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+      unique_handle out(CreateFileA(name, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+      STARTUPINFOA startup{};
+      startup.cb = sizeof startup;
+      startup.dwFlags = STARTF_USESTDHANDLES;
+      startup.hStdOutput = startup.hStdError = out.get();
+      PROCESS_INFORMATION info{};
+      std::string line = "\"" + Deskclient() + "\" " + (i % 2 == 0 ? "backup" : "restore");
+      ASSERT_TRUE(CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &info));
+      processes.emplace_back(info.hProcess);
+      unique_handle thread(info.hThread);
+    }
+    for (std::size_t i = 0; i < processes.size(); ++i) {
+      ASSERT_EQ(WaitForSingleObject(processes[i].get(), 120000), WAIT_OBJECT_0) << i;
+      DWORD code = ~0u;
+      GetExitCodeProcess(processes[i].get(), &code);
+      EXPECT_EQ(code, 0u) << "client " << i << ": " << ReadWholeFileText(outputs[i]);
+      DeleteFileA(outputs[i].c_str());
+    }
+    EXPECT_TRUE(NoHookInstalled());
+    EXPECT_EQ(Icons(), saved);
+    CKelvaneSet file(first.GetFilePath());
+    EXPECT_TRUE(file.Load());
+  }
 }
 
 TEST_F(DesktopRequest, WaitingForTheServerKeepsOtherMessages) {

@@ -29,6 +29,31 @@ inline void RemoveLayoutFiles() {
   for (int i = 1; i < 10; ++i) DeleteFileA((path + ".bad" + std::to_string(i)).c_str());
 }
 
+// A file's bytes; empty when it cannot be read.
+inline std::string ReadWholeFileText(const std::string& path) {
+  unique_handle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) {
+    file.release();
+    return {};
+  }
+  std::string bytes(GetFileSize(file.get(), nullptr), '\0');
+  DWORD got = 0;
+  ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+  bytes.resize(got);
+  return bytes;
+}
+
+inline void WriteWholeFileText(const std::string& path, const std::string& bytes) {
+  unique_handle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) {
+    file.release();
+    return;
+  }
+  DWORD put = 0;
+  WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &put, nullptr);
+}
+
 inline void SetMultiUser(bool on) {
   unique_hkey key;
   RegCreateKeyExA(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.put(), nullptr);
@@ -82,4 +107,4 @@ class MessageBoxCloser {
   TestThread m_thread;
 };
 
-inline bool NoHookInstalled() { return SetQuilletHook(0) == 0; }
+inline bool NoHookInstalled() { return GetQuilletHookOwner() == 0; }

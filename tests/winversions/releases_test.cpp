@@ -243,7 +243,7 @@ TEST_P(DesktopRow, BackupTwiceScrambleRestorePutsEveryIconBack) {
 // Which replace the desktop server ran, seen from outside: a file at
 // "<file>.old" that cannot be removed (held open here, unshared) stops the
 // moves of 95, 98 and Me before the old file is touched, while NT's one-step
-// replace never needs that name. The client is not told how the save went.
+// replace never needs that name.
 TEST_P(DesktopRow, UnremovableAsideStopsOnlyTheReplaceByMoves) {
   ASSERT_EQ(Deskclient("backup"), 0u);
   const std::vector<DeskIcon> before = Icons();
@@ -254,7 +254,7 @@ TEST_P(DesktopRow, UnremovableAsideStopsOnlyTheReplaceByMoves) {
 
   ASSERT_NO_FATAL_FAILURE(Move(1, 700, 300));
   const std::vector<DeskIcon> after = Icons();
-  ASSERT_EQ(Deskclient("backup"), 0u);
+  EXPECT_EQ(Deskclient("backup"), GetParam().win9x ? 1u : 0u) << "the client is told how the save went";
   EXPECT_TRUE(FileHolds(GetParam().win9x ? before : after));
   EXPECT_FALSE(FileExists(CKelvaneSet().GetFilePath() + ".new"));
 

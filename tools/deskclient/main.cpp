@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "kelvane_set.h"
 
@@ -15,9 +16,24 @@ int Usage() {
       "usage: deskclient backup              save the desktop icons for this user and screen size\n"
       "       deskclient restore [WxH]       put them back (the layout saved for WxH when given)\n"
       "       deskclient exists              exit 0 when a layout exists for this user and size\n"
-      "Exit codes: 0 done, 1 failed (no desktop, or the server did not answer), 2 usage.\n",
+      "Exit codes: 0 done, 1 failed (the reason on standard error), 2 usage.\n",
       stderr);
   return 2;
+}
+
+// Why a request failed, in a line for people.
+std::string Reason(const DesktopResult& r, const std::string& path) {
+  const std::string detail = r.message.empty() ? std::string() : " (" + r.message + ")";
+  switch (r.status) {
+    case DesktopStatus::noLayout: return "no layout saved for this user and screen size in " + path;
+    case DesktopStatus::readFailed: return "cannot read the layout file " + path + detail;
+    case DesktopStatus::writeFailed: return "cannot write the layout file " + path + detail;
+    case DesktopStatus::noDesktop: return "no desktop icon view (Progman > SHELLDLL_DefView > SysListView32)";
+    case DesktopStatus::busy: return "the desktop is busy with another request; try again";
+    case DesktopStatus::noAnswer: return "the desktop server did not answer";
+    case DesktopStatus::done: break;
+  }
+  return "the request failed";
 }
 
 int Run(int argc, char** argv) {
@@ -28,16 +44,13 @@ int Run(int argc, char** argv) {
     std::printf("%s\n", exists ? "a layout exists for this user and screen size" : "no layout for this user and screen size");
     return exists ? 0 : 1;
   }
-  if (desktop.GetDesktopListView() == nullptr) {
-    std::fputs("deskclient: no desktop icon view (Progman > SHELLDLL_DefView > SysListView32)\n", stderr);
-    return 1;
-  }
+  DesktopResult result;
   if (std::strcmp(argv[1], "backup") == 0 && argc == 2) {
-    if (!desktop.RequestSave()) {
-      std::fputs("deskclient: the desktop server did not complete the backup\n", stderr);
+    if (!desktop.RequestSave(&result)) {
+      std::fprintf(stderr, "deskclient: backup failed: %s\n", Reason(result, desktop.GetFilePath()).c_str());
       return 1;
     }
-    std::printf("saved to %s\n", desktop.GetFilePath().c_str());
+    std::printf("saved %ld icons to %s\n", static_cast<long>(result.icons), desktop.GetFilePath().c_str());
     return 0;
   }
   if (std::strcmp(argv[1], "restore") == 0 && argc <= 3) {
@@ -50,11 +63,12 @@ int Run(int argc, char** argv) {
         return Usage();
       param = static_cast<long>(MAKELPARAM(width, height));
     }
-    if (!desktop.RequestRestore(param)) {
-      std::fputs("deskclient: the desktop server did not complete the restore\n", stderr);
+    if (!desktop.RequestRestore(param, &result)) {
+      std::fprintf(stderr, "deskclient: restore failed: %s\n", Reason(result, desktop.GetFilePath()).c_str());
       return 1;
     }
-    std::printf("restored\n");
+    std::printf("restored: %ld of %ld saved icons moved\n", static_cast<long>(result.moved),
+                static_cast<long>(result.icons));
     return 0;
   }
   return Usage();
