@@ -54,6 +54,9 @@ TEST(JsonInput, RefusesAKeyRepeatedInOneObjectOnly) {
   EXPECT_NE(RejectionOf(R"({"users":[],"users":[]})").find("\"users\" appears twice"), std::string::npos);
   EXPECT_NE(RejectionOf(WithItem("800", R"({"text":"a","x":1,"x":2,"y":3})")).find("\"x\" appears twice"),
             std::string::npos);
+  // Still seen after a nested object with keys of its own has closed.
+  EXPECT_NE(RejectionOf(R"({"users":[{"name":"x","resolutions":[]}],"users":[]})").find("\"users\" appears twice"),
+            std::string::npos);
   // The same key in sibling or nested objects is no repeat.
   EXPECT_EQ(RejectionOf(WithItem("800", R"({"text":"a","x":1,"y":3},{"text":"a","x":1,"y":3})")), "");
   EXPECT_EQ(RejectionOf(R"({"users":[{"name":"x","resolutions":[]},{"name":"x","resolutions":[]}]})"), "");
@@ -109,19 +112,57 @@ TEST(JsonInput, TakesOnlySigned32BitIntegers) {
       {"1.5", false},
       {"1.0", false},
       {"1e3", false},
+      // Beyond any double: nlohmann's parser stops at these.
+      {"1e999", false},
+      {"-1e999", false},
+      {"1.7976931348623159e308", false},
+      {std::string(400, '9'), false},
+      {"-" + std::string(400, '9'), false},
+      {"0." + std::string(400, '0') + "1e999", false},
   };
   for (const auto& c : cases) {
-    for (const std::string& text : {WithItem(c.number, ""), WithItem("800", R"({"text":"a","x":)" + c.number + R"(,"y":0})"),
-                                    WithItem("800", R"({"text":"a","x":0,"y":)" + c.number + "}")}) {
-      const std::string message = RejectionOf(text);
+    const struct {
+      std::string text;
+      std::string where;
+    } places[] = {
+        {WithItem(c.number, ""), "users[0].resolutions[0].width: "},
+        {WithItem("800", R"({"text":"a","x":)" + c.number + R"(,"y":0})"), "users[0].resolutions[0].items[0].x: "},
+        {WithItem("800", R"({"text":"a","x":0,"y":)" + c.number + "}"), "users[0].resolutions[0].items[0].y: "},
+    };
+    for (const auto& place : places) {
+      const std::string message = RejectionOf(place.text);
       if (c.accepted) {
-        EXPECT_EQ(message, "") << text;
+        EXPECT_EQ(message, "") << place.text;
       } else {
+        EXPECT_NE(message.find(place.where), std::string::npos) << place.text << "\n" << message;
         EXPECT_NE(message.find("is not an integer from -2147483648 to 2147483647"), std::string::npos)
-            << text << "\n" << message;
+            << place.text << "\n" << message;
       }
     }
   }
+}
+
+// The JSON reader cannot hold these at all, so it names the place itself,
+// wherever the number is, beside the source as for a syntax error.
+TEST(JsonInput, NamesWhereANumberTooLargeToReadIs) {
+  const std::string range = " is not an integer from -2147483648 to 2147483647";
+  const std::string item = R"({"text":"a","x":1,"y":2})";
+  const struct {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {"1e999", "the document: 1e999" + range},
+      {"[1,[],{},-1e999]", "[3]: -1e999" + range},
+      {"[[1,[2,1e999]]]", "[0][1][1]: 1e999" + range},
+      {R"({"users":[],"extra":{"a":[1e999]}})", "extra.a[0]: 1e999" + range},
+      {R"({"users":[{"name":1e999,"resolutions":[]}]})", "users[0].name: 1e999" + range},
+      {R"({"users":[{"name":"a","resolutions":[]},{"name":"b","resolutions":[{"width":1,"height":1,"items":[]},)"
+       R"({"width":1,"height":1,"items":[)" + item + "," + item + R"(,{"text":"c","x":1,"y":1e999}]}]}]})",
+       "users[1].resolutions[1].items[2].y: 1e999" + range},
+      {WithItem(std::string(400, '9'), ""),
+       "users[0].resolutions[0].width: " + std::string(24, '9') + "... (400 characters)" + range},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RejectionOf(c.text), "in.json: " + c.message) << c.text;
 }
 
 TEST(JsonInput, RefusesACharacterTheCodePageCannotHoldNamingTextAndCharacter) {
@@ -131,6 +172,20 @@ TEST(JsonInput, RefusesACharacterTheCodePageCannotHoldNamingTextAndCharacter) {
   EXPECT_NE(RejectionOf(R"({"users":[{"name":"\u0080","resolutions":[]}]})").find("users[0].name: \"\xC2\x80\" holds U+0080"),
             std::string::npos);
   EXPECT_NE(RejectionOf(R"({"users":[{"name":"\ud83d\ude00","resolutions":[]}]})").find("U+1F600"), std::string::npos);
+}
+
+// Every kind of value, nesting and order, as nlohmann's own parser reads them.
+TEST(JsonInput, ReadsTheSameDocumentAsNlohmannsParser) {
+  const std::string text =
+      R"({"z":null,"a":[true,false,0,-0,-1,18446744073709551615,-9223372036854775808,1.5,-2.5e-3,1e308,)"
+      R"("",["nested",[[]],{}],{"k":{"deep":[1,{"x":"\u00e9\ud83d\ude00"}]}}],"m":{},"b":"\"\\\/\b\f\n\r\t"})";
+  const nlohmann::ordered_json expected = nlohmann::ordered_json::parse(text);
+  const nlohmann::ordered_json read = ParseStrictJson(text, "in.json");
+  EXPECT_EQ(read, expected);
+  EXPECT_EQ(read.dump(), expected.dump());  // key order too
+  EXPECT_TRUE(read.at("a").at(5).is_number_unsigned());
+  EXPECT_TRUE(read.at("a").at(6).is_number_integer());
+  EXPECT_TRUE(read.at("a").at(7).is_number_float());
 }
 
 TEST(JsonInput, KeepsStoredOrderAndEveryValue) {

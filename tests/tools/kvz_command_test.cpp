@@ -54,6 +54,29 @@ TEST(KvzRoundTrip, DumpThenBuildGivesBackTheSameBytes) {
   }
 }
 
+// Many users, resolutions and icons in one file, each kept in its place.
+TEST(KvzRoundTrip, DumpThenBuildGivesBackTheSameBytesForALargeSet) {
+  CKelvaneSet set{std::string()};
+  for (int u = 0; u < 3; ++u) {
+    auto user = std::make_unique<CKelvaneUsername>("user" + std::to_string(u));
+    for (int r = 0; r < 2; ++r) {
+      auto resolution = std::make_unique<CKelvaneResolution>(800 + r, 600 + u);
+      for (int i = 0; i < 2000; ++i) resolution->AddItem("icon " + std::to_string(u * 10000 + r * 5000 + i), {i, -i});
+      user->AddResolution(std::move(resolution));
+    }
+    set.AddUser(std::move(user));
+  }
+  const std::vector<unsigned char> image = WriteLayoutImage(set);
+  KvzScratch dir;
+  WriteFile(dir.File("original.cfg"), std::string(image.begin(), image.end()));
+  const KvzRun dump = dir.Run({"dump", "@original.cfg"});
+  ASSERT_EQ(dump.code, 0) << dump.err;
+  const KvzRun build = dir.Run({"build", "-", "-o", "@rebuilt.cfg"}, dump.out);
+  ASSERT_EQ(build.code, 0) << build.err;
+  EXPECT_EQ(build.out, dir.File("rebuilt.cfg") + ": wrote 3 users, 6 resolutions, 12000 icons\n");
+  EXPECT_EQ(ReadFile(dir.File("rebuilt.cfg")), std::string(image.begin(), image.end()));
+}
+
 TEST(KvzRoundTrip, BuildThenDumpThenBuildIsStable) {
   KvzScratch dir;
   WriteFile(dir.File("sample.json"), SampleJson());
@@ -92,6 +115,16 @@ TEST(KvzSample, TheCommittedFixtureIsTheSample) {
   const KvzRun dump = RunIn(".", {"dump", fixture});
   ASSERT_EQ(dump.code, 0) << dump.err;
   EXPECT_EQ(nlohmann::ordered_json::parse(dump.out), nlohmann::ordered_json::parse(SampleJson()));
+}
+
+// The committed fixture was built by an earlier kvz: building the sample
+// again must give its every byte.
+TEST(KvzSample, BuildingTheSampleGivesTheCommittedFixture) {
+  KvzScratch dir;
+  WriteFile(dir.File("sample.json"), SampleJson());
+  const KvzRun build = dir.Run({"build", "@sample.json", "-o", "@sample.cfg"});
+  ASSERT_EQ(build.code, 0) << build.err;
+  EXPECT_EQ(ReadFile(dir.File("sample.cfg")), ReadFile(SourceFile("tests/tools/data/sample.cfg")));
 }
 
 TEST(KvzFormats, ReadsEveryFormThatTheCoreReads) {
@@ -157,6 +190,19 @@ TEST(KvzErrors, EveryBadInputEndsWithItsCodeAndAMessage) {
       {{"build", "-", "-o", "@out.cfg"}, R"({"users":[{"name":"a","resolutions":[{"width":-2147483649,"height":1,"items":[]}]}]})",
        1, "width: -2147483649 is not an integer"},
       {{"build", "-", "-o", "@out.cfg"}, R"({"users":[{"name":"a"}]})", 1, "missing key \"resolutions\""},
+      // Numbers too large for the JSON reader to hold, in every numeric field.
+      {{"build", "-", "-o", "@out.cfg"}, R"({"users":[{"name":"a","resolutions":[{"width":1e999,"height":1,"items":[]}]}]})",
+       1, "standard input: users[0].resolutions[0].width: 1e999 is not an integer from -2147483648 to 2147483647"},
+      {{"build", "-", "-o", "@out.cfg"},
+       R"({"users":[{"name":"a","resolutions":[{"width":1,"height":)" + std::string(400, '9') + R"(,"items":[]}]}]})", 1,
+       "users[0].resolutions[0].height: 999999999999999999999999... (400 characters) is not an integer"},
+      {{"build", "-", "-o", "@out.cfg"},
+       R"({"users":[{"name":"a","resolutions":[{"width":1,"height":1,"items":[{"text":"t","x":-1e999,"y":0}]}]}]})", 1,
+       "items[0].x: -1e999 is not an integer"},
+      {{"build", "-", "-o", "@out.cfg"},
+       R"({"users":[{"name":"a","resolutions":[{"width":1,"height":1,"items":[{"text":"t","x":0,"y":-)" +
+           std::string(400, '1') + "}]}]}]}",
+       1, "items[0].y: -11111111111111111111111... (401 characters) is not an integer"},
       {{"build", "-", "-o", "@no-such-folder/out.cfg"}, goodJson, 1, "not written"},
       // Command lines.
       {{}, "", 2, "no command given"},
@@ -205,6 +251,7 @@ TEST(KvzErrors, AFailedBuildLeavesTheExistingFileAsItWas) {
       R"({"users":[{"name":"\u2603","resolutions":[]}]})",
       R"({"users":[{"name":"a","resolutions":[{"width":1,"height":4294967296,"items":[]}]}]})",
       R"({"users":[{"name":"a","resolutions":[{"width":1,"height":1,"items":[{"text":"a","x":1}]}]}]})",
+      R"({"users":[{"name":"a","resolutions":[{"width":1e999,"height":1,"items":[]}]}]})",
   };
   // A sound file, a damaged one and one that is not a layout file at all.
   const std::string existing[] = {LayoutWithText("Readme"), WithFlippedDataByte(LayoutWithText("Readme")), "notes\n"};

@@ -12,9 +12,13 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& where, const std::string& what) {
-  throw KvzError((where.empty() ? std::string("the document") : where) + ": " + what);
+constexpr char kInt32Range[] = "an integer from -2147483648 to 2147483647";
+
+std::string Located(const std::string& where, const std::string& what) {
+  return (where.empty() ? std::string("the document") : where) + ": " + what;
 }
+
+[[noreturn]] void Fail(const std::string& where, const std::string& what) { throw KvzError(Located(where, what)); }
 
 std::string Member(const std::string& where, const char* key) {
   return where.empty() ? std::string(key) : where + "." + key;
@@ -45,17 +49,11 @@ const Json& ExpectArray(const Json& value, const std::string& where) {
 std::int32_t ExpectInt32(const Json& value, const std::string& where) {
   constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
   constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-  const std::string range = "an integer from " + std::to_string(kMin) + " to " + std::to_string(kMax);
-  if (value.is_number_unsigned()) {
-    if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(kMax)) Fail(where, value.dump() + " is not " + range);
-  } else if (value.is_number_integer()) {
-    const std::int64_t n = value.get<std::int64_t>();
-    if (n < kMin || n > kMax) Fail(where, value.dump() + " is not " + range);
-  } else if (value.is_number()) {
-    Fail(where, value.dump() + " is not " + range);
-  } else {
-    Fail(where, std::string("expected ") + range + ", found " + value.type_name());
-  }
+  if (!value.is_number()) Fail(where, std::string("expected ") + kInt32Range + ", found " + value.type_name());
+  const bool inRange = value.is_number_unsigned()
+                           ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(kMax)
+                           : value.is_number_integer() && value.get<std::int64_t>() >= kMin && value.get<std::int64_t>() <= kMax;
+  if (!inRange) throw KvzError(NumberOutOfRange(where, value.dump()));
   return static_cast<std::int32_t>(value.get<std::int64_t>());
 }
 
@@ -101,6 +99,10 @@ std::unique_ptr<CKelvaneUsername> UserFromJson(const Json& value, const std::str
 }
 
 }  // namespace
+
+std::string NumberOutOfRange(const std::string& where, const std::string& number) {
+  return Located(where, number + " is not " + kInt32Range);
+}
 
 Json SetToJson(const CKelvaneSet& set) {
   Json users = Json::array();

@@ -1,5 +1,7 @@
 // Parses JSON for kvz build, refusing what nlohmann's parser lets through:
-// the same key twice in one object (the later one would silently win).
+// the same key twice in one object (the later one would silently win). A
+// number no double holds (1e999) ends nlohmann's parse; it is refused as
+// JsonToSet refuses any number outside 32 bits, naming where it is.
 #pragma once
 
 #include <string>
