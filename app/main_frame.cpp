@@ -79,7 +79,9 @@ LRESULT CMainFrame::OnCopyData(const COPYDATASTRUCT* data) {
   const std::optional<TrayReport> report = ParseTrayReport(data);
   if (!report) return FALSE;
   if (report->kind == kReportHide) {
-    if (m_trayWindows.HideWindow(report->modulePath, report->window, GetSafeHwnd())) ActivateTopmostWindow();
+    // Any program can send this, naming any window.
+    if (IsHoldableWindow(report->window) && m_trayWindows.HideWindow(report->modulePath, report->window, GetSafeHwnd()))
+      ActivateTopmostWindow();
   } else {
     m_trayWindows.RestoreWindowByHandle(report->window, GetSafeHwnd(), true);
   }

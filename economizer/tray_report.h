@@ -22,6 +22,13 @@ struct TrayReport {
 };
 
 // The report carried by `data`; none for a missing descriptor or record, a
-// record shorter than 284 bytes, another kind, or a module path without its
-// zero before the window field. Reads nothing beyond cbData.
+// payload of any size but 284 bytes, another kind, or a module path without
+// its zero before the window field. Reads nothing beyond cbData.
 std::optional<TrayReport> ParseTrayReport(const COPYDATASTRUCT* data);
+
+// Whether a hide report of `window` may be acted on, whoever sent it: a
+// window the hook libraries would report (it exists, is visible, has no
+// parent or owner, has a minimise box) that is not of this process and is
+// neither the shell's desktop ("Progman", the desktop window) nor its
+// taskbar ("Shell_TrayWnd").
+bool IsHoldableWindow(HWND window) noexcept;

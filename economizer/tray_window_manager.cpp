@@ -123,7 +123,7 @@ CTrayWindowManager::~CTrayWindowManager() = default;
 
 bool CTrayWindowManager::HideWindow(const std::string& modulePath, HWND window, HWND frame) {
   const UINT hash = TrayIconIdOf(modulePath);
-  if (hash == 0) return false;
+  if (hash == 0 || IsFull() || IsHeld(window)) return false;
   auto info = std::make_unique<CTrayWindowInfo>();
   info->modulePath = modulePath;
   info->window = window;
@@ -134,6 +134,13 @@ bool CTrayWindowManager::HideWindow(const std::string& modulePath, HWND window, 
   bool answered = true;
   if (info->window != nullptr) answered = HideWindowGuarded(info->window, SW_HIDE);
   if (info->companion != nullptr) HideWindowGuarded(info->companion, SW_HIDE);
+  // While it waited for the window's thread, reports sent meanwhile were
+  // handled: one may have held this window, or taken the last free place.
+  if (IsHeld(info->window) || IsHeld(info->companion)) return false;
+  if (IsFull()) {
+    ShowBoth(*info);
+    return false;
+  }
 
   // Chosen after the hide: while it waited for the window's thread another
   // report may have taken an id.
@@ -297,6 +304,15 @@ void CTrayWindowManager::ShowWindowMenu(UINT id, HWND frame) {
   if (info->companion != nullptr) SendMessageA(info->companion, WM_SYSCOMMAND, choice, 0);
   if (id == m_lastId) m_lastId = 0;
   StoreList();
+}
+
+bool CTrayWindowManager::IsFull() const noexcept { return m_entries.size() >= kMaxHeldWindows; }
+
+bool CTrayWindowManager::IsHeld(HWND window) const noexcept {
+  if (window == nullptr) return false;
+  for (const auto& [id, info] : m_entries)
+    if (info->window == window || info->companion == window) return true;
+  return false;
 }
 
 void CTrayWindowManager::StoreList() noexcept {

@@ -62,7 +62,8 @@ class CTrayWindowManager {
 
   // Hides `window` (with its "TApplication" window) and gives it an icon of
   // `frame`. True when it got an icon and an entry; a window whose icon
-  // could not be added stays hidden without one.
+  // could not be added is shown again. A window held already, or one more
+  // than kMaxHeldWindows, is left alone (false).
   bool HideWindow(const std::string& modulePath, HWND window, HWND frame);
   void RestoreWindow(UINT id, HWND frame, bool activate);
   // The first entry whose reported window is `window`.
@@ -83,6 +84,9 @@ class CTrayWindowManager {
   void SetMenuTracker(MenuTracker tracker) { m_tracker = std::move(tracker); }
 
  private:
+  bool IsFull() const noexcept;
+  // As either window of an entry.
+  bool IsHeld(HWND window) const noexcept;
   void StoreList() noexcept;
   // The icon of entry `id`: the program's icon and the window's title.
   // `answered`: the window's thread answered the hide.

@@ -7,6 +7,8 @@ int CWinApp::Run(HINSTANCE instance) {
     return ExitInstance();
   }
   MSG msg{};
+  int failures = 0;
+  DWORD failingSince = 0;
   for (;;) {
     const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
     if (got == 0) {
@@ -14,9 +16,23 @@ int CWinApp::Run(HINSTANCE instance) {
       break;
     }
     if (got == -1) {
-      m_exitCode = 1;
-      break;
+      // Any program can make one fetch fail: Wine answers a sent message it
+      // cannot carry (a WM_COPYDATA of about 4 MiB) with a -1 and drops it.
+      // Only failures back to back, kMaxFailures within kFailureWindowMs,
+      // mean a lost queue: a sender takes far longer per such message than
+      // a failed fetch does.
+      const DWORD now = GetTickCount();
+      if (failures == 0 || now - failingSince > kFailureWindowMs) {
+        failures = 0;
+        failingSince = now;
+      }
+      if (++failures >= kMaxFailures) {
+        m_exitCode = 1;
+        break;
+      }
+      continue;
     }
+    failures = 0;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
   }

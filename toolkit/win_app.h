@@ -1,5 +1,6 @@
 // CWinApp: the application object. Run is the whole of WinMain: start-up by
-// InitInstance, then the thread's message loop until the main window is gone.
+// InitInstance, then the thread's message loop until the main window is gone
+// (or the thread's queue has failed for good).
 #pragma once
 
 #include <windows.h>
@@ -32,6 +33,11 @@ class CWinApp {
   void SetMainWindow(std::unique_ptr<CFrameWnd> frame) noexcept;
 
  private:
+  // The loop ends with exit code 1 after this many failed fetches in a row
+  // within kFailureWindowMs.
+  static constexpr int kMaxFailures = 10000;
+  static constexpr DWORD kFailureWindowMs = 2000;
+
   int m_exitCode = 0;
   HINSTANCE m_instance = nullptr;
   std::unique_ptr<CFrameWnd> m_mainWnd;

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,22 +20,6 @@
 namespace {
 
 constexpr DWORD kPromptMs = 5000;
-
-std::string TargetExePath() {
-  char path[MAX_PATH] = {};
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string exe = path;
-  return exe.substr(0, exe.find_last_of('\\') + 1) + "trayhaven_target.exe";
-}
-
-// Quits as the user would (hooks removed, windows shown); one that does not
-// is terminated by the caller.
-void Quit(const KelvaneProcess* kelvane) {
-  if (kelvane == nullptr || !kelvane->running()) return;
-  const auto windows = WindowsTitled("Kelvane", kelvane->pid());
-  if (!windows.empty()) PostMessageA(windows.front(), WM_COMMAND, 57665, 0);
-  kelvane->WaitForExit(kPromptMs);
-}
 
 class KelvaneTrayTest : public ::testing::Test {
  protected:
@@ -176,6 +161,8 @@ TEST_F(KelvaneTrayTest, MalformedCopyDataIsIgnored) {
   } cases[] = {
       {"no data", {1, 284, nullptr}},
       {"shorter than the record", {1, 283, record}},
+      // The hooks send the record alone: a longer payload is someone else's.
+      {"longer than the record", {1, sizeof record, record}},
       {"another kind", {3, 284, record}},
       {"kind 0", {0, 284, record}},
       {"path not terminated", {1, 284, unterminated}},
@@ -189,10 +176,10 @@ TEST_F(KelvaneTrayTest, MalformedCopyDataIsIgnored) {
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_TRUE(kelvane->running());
   }
-  // A longer payload still holds the record.
-  COPYDATASTRUCT longer{1, sizeof record, record};
+  // The same record at its own size is a report.
+  COPYDATASTRUCT exact{1, 284, record};
   DWORD_PTR answer = 0;
-  SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&longer), SMTO_NORMAL, kPromptMs, &answer);
+  SendMessageTimeoutA(frame, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&exact), SMTO_NORMAL, kPromptMs, &answer);
   EXPECT_FALSE(IsWindowVisible(window));
 }
 
@@ -222,6 +209,23 @@ TEST_F(KelvaneTrayTest, KilledProgramStartedAgainBringsHeldWindowsBack) {
   for (HWND window : windows)
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(window) != FALSE; }, kPromptMs));
   EXPECT_TRUE(ReadHeldWindows(kHeldWindowsKey).empty());
+}
+
+// Starts racing the running instance are all second ones: none of them can
+// quit in its place and forget the windows it holds.
+TEST_F(KelvaneTrayTest, RacingStartsCannotLoseAHeldWindow) {
+  TargetProcess target(TargetExePath(), {"plain"});
+  HWND window = target.Window("plain 1");
+  Report(frame, 1, path, window);
+  ASSERT_FALSE(IsWindowVisible(window));
+  std::vector<std::unique_ptr<KelvaneProcess>> racing;
+  for (int i = 0; i < 10; ++i) racing.push_back(std::make_unique<KelvaneProcess>());
+  for (auto& other : racing) ASSERT_TRUE(other->WaitForExit(15000)) << "a second instance runs";
+  EXPECT_EQ(WindowsTitled("Kelvane").size(), 1u);
+  kelvane.reset();  // the holder killed
+  kelvane = std::make_unique<KelvaneProcess>();
+  ASSERT_NE(kelvane->WaitForMainWindow(), nullptr);
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(window) != FALSE; }, kPromptMs));
 }
 
 // The notification area with two held windows, kept as

@@ -65,6 +65,23 @@ class TargetProcess {
   DWORD m_pid = 0;
 };
 
+// trayhaven_target.exe, beside the test's own executable.
+inline std::string TargetExePath() {
+  char path[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string exe = path;
+  return exe.substr(0, exe.find_last_of('\\') + 1) + "trayhaven_target.exe";
+}
+
+// Quits as the user would (hooks removed, windows shown); one that does not
+// is terminated by the caller.
+inline void Quit(const KelvaneProcess* kelvane, DWORD timeoutMs = 5000) {
+  if (kelvane == nullptr || !kelvane->running()) return;
+  const auto windows = WindowsTitled("Kelvane", kelvane->pid());
+  if (!windows.empty()) PostMessageA(windows.front(), WM_COMMAND, 57665, 0);
+  kelvane->WaitForExit(timeoutMs);
+}
+
 // Sends a report as the hook libraries do: synchronously, the window in
 // wParam and in the 284-byte record.
 inline LRESULT Report(HWND frame, ULONG_PTR kind, const std::string& path, HWND window) {

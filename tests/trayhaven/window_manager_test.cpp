@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shlwapi.h>
 
 #include <algorithm>
 #include <string>
@@ -373,6 +374,40 @@ TEST_F(WindowManagerTest, HeldListKeyIsVolatile) {
   EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, child.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
                             nullptr, key.put(), nullptr),
             ERROR_CHILD_MUST_BE_VOLATILE);
+}
+
+// NT's RegDeleteKeyA refuses a key with subkeys (Wine's too): a key put
+// under the list must not keep it, windows and all, for the next start.
+TEST_F(WindowManagerTest, TheLastWindowBackRemovesTheListWithWhatWasPutUnderIt) {
+  for (const char* planted : {"\\junk", "\\a\\b\\c"}) {
+    SCOPED_TRACE(planted);
+    unique_hwnd window = MakeWindow("Listed");
+    ASSERT_TRUE(Hide(window.get()));
+    unique_hkey key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, (std::string(kListKey) + planted).c_str(), 0, nullptr,
+                              REG_OPTION_VOLATILE, KEY_ALL_ACCESS, nullptr, key.put(), nullptr),
+              ERROR_SUCCESS);
+    key.reset();
+    manager.RestoreAllWindows(frame.get());
+    EXPECT_NE(RegOpenKeyExA(HKEY_CURRENT_USER, kListKey, 0, KEY_READ, key.put()), ERROR_SUCCESS);
+    EXPECT_TRUE(ReadHeldWindows(kListKey).empty());
+  }
+}
+
+// Keys made along with a volatile one are volatile too: the settings beside
+// the list would be lost at every log-off.
+TEST_F(WindowManagerTest, TheKeyAboveTheListLasts) {
+  const std::string above = std::string(kListKey).substr(0, std::string(kListKey).find_last_of('\\'));
+  SHDeleteKeyA(HKEY_CURRENT_USER, above.c_str());
+  unique_hwnd window = MakeWindow("Listed");
+  ASSERT_TRUE(Hide(window.get()));
+  const std::string lasting = above + "\\lasting";
+  unique_hkey key;
+  EXPECT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, lasting.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                            nullptr, key.put(), nullptr),
+            ERROR_SUCCESS);
+  key.reset();
+  RegDeleteKeyA(HKEY_CURRENT_USER, lasting.c_str());
 }
 
 TEST_F(WindowManagerTest, RecoveryShowsListedWindowsThatAreStillHidden) {
