@@ -7,16 +7,13 @@
 #include <cstring>
 
 #include "file.h"
+#include "layout_limits.h"
 
 namespace {
 
 constexpr unsigned char kMagic[3] = {'k', 'v', 'z'};
 constexpr unsigned char kVersionScrambled = '3';
 constexpr unsigned char kVersionPlain = '1';
-// A layout file is a few kilobytes; 100,000 icons make a 3 MiB stream. The
-// limits keep a crafted file from costing more memory than a real one could.
-constexpr std::uint64_t kMaxFileSize = 16u << 20;
-constexpr std::uint32_t kMaxStreamSize = 16u << 20;
 
 std::uint32_t ReadLE32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -30,13 +27,20 @@ void WriteLE32(unsigned char* p, std::uint32_t v) {
   p[3] = static_cast<unsigned char>(v >> 24);
 }
 
-[[noreturn]] void Fail(CArchiveException::Cause cause, const char* what) { throw CArchiveException(cause, what); }
+[[noreturn]] void Fail(CArchiveException::Cause cause, const std::string& what) {
+  throw CArchiveException(cause, what);
+}
+
+std::string OverLimit(const char* what, std::uint64_t size, std::uint64_t limit) {
+  return std::string(what) + " of " + std::to_string(size) + " bytes, longer than its limit of " +
+         std::to_string(limit) + " bytes";
+}
 
 // Inflates a zlib stream whose stated length is only an upper bound: the
 // output starts at a few times the input and grows as the data proves
 // itself, never past statedLength.
 std::vector<unsigned char> Inflate(const unsigned char* data, std::size_t size, std::uint32_t statedLength) {
-  statedLength = std::min(statedLength, kMaxStreamSize);
+  statedLength = std::min(statedLength, kMaxLayoutStreamSize);
   const std::uint64_t first = std::min<std::uint64_t>(statedLength, std::uint64_t{size} * 8 + 4096);
   std::vector<unsigned char> out(static_cast<std::size_t>(std::max<std::uint64_t>(first, 1)));
 
@@ -63,8 +67,10 @@ std::vector<unsigned char> Inflate(const unsigned char* data, std::size_t size, 
     if (rc != Z_OK && rc != Z_BUF_ERROR) Fail(CArchiveException::badCompression, "compressed data is damaged");
     if (zs.avail_out == 0) {
       if (produced >= statedLength)
-        Fail(CArchiveException::badCompression, statedLength == kMaxStreamSize ? "data too large for a layout file"
-                                                                               : "data longer than its stated length");
+        Fail(CArchiveException::badCompression,
+             statedLength == kMaxLayoutStreamSize
+                 ? "object stream longer than its limit of " + std::to_string(kMaxLayoutStreamSize) + " bytes"
+                 : std::string("data longer than its stated length"));
       out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(statedLength, std::uint64_t{out.size()} * 2)));
     } else if (consumed == size) {
       Fail(CArchiveException::badCompression, "compressed data ends early");
@@ -88,13 +94,19 @@ bool CCompressedArchive::ApplyPassword(unsigned char* buffer, std::size_t length
 
 std::vector<unsigned char> CCompressedArchive::Pack(const std::vector<unsigned char>& stream,
                                                     const std::string& password) {
-  if (stream.size() > UINT32_MAX) Fail(CArchiveException::generic, "object stream too large");
+  // Refused here as the reader would refuse it: past the limit it never inflates.
+  if (stream.size() > kMaxLayoutStreamSize)
+    Fail(CArchiveException::unwritable, OverLimit("object stream", stream.size(), kMaxLayoutStreamSize));
   // compressBound, unlike a fixed 10 % margin, fits every input.
   uLongf compressedLength = compressBound(static_cast<uLong>(stream.size()));
   std::vector<unsigned char> file(kHeaderSize + compressedLength);
   const int rc = compress(file.data() + kHeaderSize, &compressedLength, stream.data(), static_cast<uLong>(stream.size()));
   if (rc != Z_OK) Fail(CArchiveException::badCompression, rc == Z_MEM_ERROR ? "out of memory compressing" : "compression failed");
   file.resize(kHeaderSize + compressedLength);
+  // Data that does not compress grows a little: a stream within its limit
+  // may still make a file past the file's.
+  if (file.size() > kMaxLayoutFileSize)
+    Fail(CArchiveException::unwritable, OverLimit("packed file", file.size(), kMaxLayoutFileSize));
 
   unsigned char* data = file.data() + kHeaderSize;
   const std::uint32_t checksum = static_cast<std::uint32_t>(adler32(adler32(0, nullptr, 0), data, static_cast<uInt>(compressedLength)));
@@ -140,7 +152,7 @@ CCompressedArchive::CCompressedArchive(CFile* file, unsigned mode, std::size_t b
   if (!m_bEncoded) return;
   if (IsLoading()) {
     const std::uint64_t length = m_pRealFile->GetLength();
-    if (length > kMaxFileSize) Fail(CArchiveException::badCount, "file too large for a layout file");
+    if (length > kMaxLayoutFileSize) Fail(CArchiveException::badCount, OverLimit("file", length, kMaxLayoutFileSize));
     std::vector<unsigned char> raw(static_cast<std::size_t>(length));
     m_pRealFile->SeekToBegin();
     raw.resize(m_pRealFile->Read(raw.data(), raw.size()));
@@ -148,6 +160,7 @@ CCompressedArchive::CCompressedArchive(CFile* file, unsigned mode, std::size_t b
   } else {
     m_pMemFile = std::make_unique<CMemFile>();
     m_pMemFile->Reserve(1024);
+    SetMaxLength(kMaxLayoutStreamSize);  // refused as it grows, not once it is all in memory
   }
   SetFile(m_pMemFile.get());
 }

@@ -8,7 +8,8 @@
 //   8  uint32 LE          Adler-32 of the compressed bytes, before scrambling
 //   12 ...                 the compressed, scrambled stream
 //
-// A file without the magic is read as a plain object stream.
+// A file without the magic is read as a plain object stream. Encoded, both
+// directions hold to the limits of layout_limits.h.
 #pragma once
 
 #include <memory>
@@ -23,14 +24,16 @@ class CCompressedArchive : public CArchive {
   static constexpr std::size_t kHeaderSize = 12;
 
   // Loading reads and unpacks the whole file here: a damaged file throws
-  // CArchiveException (badChecksum, badCompression, badHeader). Encoded when
-  // force is set or the password is not empty; otherwise a plain archive on
-  // the file.
+  // CArchiveException (badChecksum, badCompression, badHeader), one past a
+  // limit badCount or badCompression. Storing refuses (unwritable) to build a
+  // stream past its limit. Encoded when force is set or the password is not
+  // empty; otherwise a plain archive on the file, without the limits.
   CCompressedArchive(CFile* file, unsigned mode, std::size_t bufferSize, std::string password, bool force,
                      std::vector<const CRuntimeClass*> classes = {});
   ~CCompressedArchive() override;
 
-  // After storing, packs the image and writes header and data to the file.
+  // After storing, packs the image and writes header and data to the file;
+  // a packed file past its limit is refused (unwritable) and nothing written.
   void Close() override;
   void Abort() noexcept override;
 
@@ -38,7 +41,8 @@ class CCompressedArchive : public CArchive {
   // password. Applying it twice restores the buffer.
   static bool ApplyPassword(unsigned char* buffer, std::size_t length, std::string password);
 
-  // The file image for a stream image, and back.
+  // The file image for a stream image, and back. Pack refuses
+  // (CArchiveException::unwritable) a stream or a packed file past its limit.
   static std::vector<unsigned char> Pack(const std::vector<unsigned char>& stream, const std::string& password);
   static std::vector<unsigned char> Unpack(std::vector<unsigned char> file, const std::string& password);
 

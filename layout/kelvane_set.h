@@ -24,6 +24,7 @@ enum class LayoutFileStatus {
   damaged,      // the data cannot be unpacked or is not a layout stream
   writeFailed,  // the new file could not be written or put in place
   refused,      // saving would discard layouts this set could not read
+  unwritable,   // the set is past a limit of the file (layout_limits.h) or holds what Load refuses
 };
 
 struct LayoutFileResult {
@@ -92,6 +93,10 @@ class CKelvaneSet : public CObject {
   // A file this set could not read is never lost: a damaged one is first kept
   // aside (".bad", ".bad1", ...), and one that could not be opened but reads
   // soundly now is not overwritten (refused).
+  // A set that would make a file Load refuses (past a limit of
+  // layout_limits.h; a null object in a list, or one of a class the reader
+  // does not create) is refused (unwritable, the message naming the limit)
+  // before anything on disk is touched: nothing is kept aside or left beside.
   bool Save(LayoutFileResult* result = nullptr);
 
   // How Save puts the new file in place of the old one: CFile::Replace unless
@@ -143,13 +148,15 @@ class CKelvaneSet : public CObject {
 
   bool LoadLeftover();
   LayoutFileResult KeepUnreadableFile() const;
-  LayoutFileResult WriteAndReplace();
+  LayoutFileResult WriteAndReplace(const std::vector<unsigned char>& image);
 };
 
 // Reads a layout file image (a packed file or a plain stream) into set,
 // without UI. Used by Load, by tools, and by the fuzzer.
 LayoutFileResult ReadLayoutImage(const unsigned char* data, std::size_t size, CKelvaneSet& set);
-// The packed file for set, as Save writes it.
+// The packed file for set, as Save writes it. Throws CArchiveException
+// (unwritable) for a set whose file ReadLayoutImage would refuse, as Save
+// refuses it.
 std::vector<unsigned char> WriteLayoutImage(const CKelvaneSet& set);
 
 // The fixed password of every layout file.

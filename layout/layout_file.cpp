@@ -5,6 +5,7 @@
 #include "file.h"
 #include "kelvane_set.h"
 #include "layout_classes.h"
+#include "layout_limits.h"
 #include "platform.h"
 #include "replace_by_moves.h"
 
@@ -13,9 +14,6 @@ namespace {
 constexpr unsigned kLoadMode = CArchive::load | CArchive::bNoFlushOnDelete;
 constexpr unsigned kStoreMode = CArchive::store | CArchive::bNoFlushOnDelete;
 constexpr std::size_t kArchiveBuffer = 4096;
-// Far beyond any desktop (100,000 icons are 100,250 objects), and a bound on
-// what a small crafted file can make the reader build.
-constexpr std::uint32_t kMaxObjects = 1u << 20;
 
 LayoutFileResult Result(LayoutFileStatus status, std::string message) {
   LayoutFileResult r;
@@ -28,7 +26,7 @@ LayoutFileResult Result(LayoutFileStatus status, std::string message) {
 LayoutFileResult ReadFromFile(CFile& file, CKelvaneSet& set) {
   try {
     CCompressedArchive ar(&file, kLoadMode, kArchiveBuffer, LayoutPassword(), false, LayoutClasses());
-    ar.SetMaxObjects(kMaxObjects);
+    ar.SetMaxObjects(kMaxLayoutObjects);
     if (file.GetLength() != 0) set.Serialize(ar);
     ar.Close();
     return {};
@@ -80,6 +78,21 @@ void WriteWholeFile(const std::string& path, const void* data, std::size_t size)
   file.Close();
 }
 
+// The whole file Save writes, built before anything on disk is touched, so
+// that a set no reader would accept is refused with the old file as it was.
+LayoutFileResult BuildImage(const CKelvaneSet& set, const std::string& path, std::vector<unsigned char>& image) {
+  try {
+    image = WriteLayoutImage(set);
+    return {};
+  } catch (const CArchiveException& e) {
+    if (e.m_cause == CArchiveException::unwritable)
+      return Result(LayoutFileStatus::unwritable, std::string(e.what()) + "; " + path + " is left as it was");
+    return Result(LayoutFileStatus::writeFailed, std::string("cannot pack the layouts: ") + e.what());
+  } catch (const std::exception& e) {
+    return Result(LayoutFileStatus::writeFailed, std::string("cannot pack the layouts: ") + e.what());
+  }
+}
+
 }  // namespace
 
 LayoutFileResult ReadLayoutImage(const unsigned char* data, std::size_t size, CKelvaneSet& set) {
@@ -89,7 +102,9 @@ LayoutFileResult ReadLayoutImage(const unsigned char* data, std::size_t size, CK
 
 std::vector<unsigned char> WriteLayoutImage(const CKelvaneSet& set) {
   CMemFile image;
-  CCompressedArchive ar(&image, kStoreMode, kArchiveBuffer, LayoutPassword(), false);
+  // The classes and the object limit the reader holds a file to.
+  CCompressedArchive ar(&image, kStoreMode, kArchiveBuffer, LayoutPassword(), false, LayoutClasses());
+  ar.SetMaxObjects(kMaxLayoutObjects);
   const_cast<CKelvaneSet&>(set).Serialize(ar);  // storing leaves the set as it is
   ar.Close();
   return image.Detach();
@@ -178,7 +193,7 @@ LayoutFileResult CKelvaneSet::KeepUnreadableFile() const {
   return Result(LayoutFileStatus::refused, "no free name to keep the damaged layout file aside");
 }
 
-LayoutFileResult CKelvaneSet::WriteAndReplace() {
+LayoutFileResult CKelvaneSet::WriteAndReplace(const std::vector<unsigned char>& image) {
   const std::string temp = TempName(m_strFilePath);
   // Read from the new file of a save cut short, this set may have no other
   // complete copy: that file takes the layout file's name before a new one is
@@ -190,9 +205,7 @@ LayoutFileResult CKelvaneSet::WriteAndReplace() {
   if (!file.Open(temp, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &error))
     return Result(LayoutFileStatus::writeFailed, error.what());
   try {
-    CCompressedArchive ar(&file, kStoreMode, kArchiveBuffer, LayoutPassword(), false);
-    Serialize(ar);
-    ar.Close();
+    file.Write(image.data(), image.size());
     file.Flush();
     file.Close();
   } catch (const std::exception& e) {
@@ -215,10 +228,12 @@ bool CKelvaneSet::Save(LayoutFileResult* result) {
   LayoutFileResult r;
   {
     WaitCursor wait;
-    if (m_loadState != LoadState::loaded) r = KeepUnreadableFile();
+    std::vector<unsigned char> image;
+    r = BuildImage(*this, m_strFilePath, image);
+    if (r.status == LayoutFileStatus::ok && m_loadState != LoadState::loaded) r = KeepUnreadableFile();
     if (r.status == LayoutFileStatus::ok) {
       const std::string keptAs = r.keptAs;
-      r = WriteAndReplace();
+      r = WriteAndReplace(image);
       r.keptAs = keptAs;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "file.h"
 
@@ -25,6 +26,11 @@ CArchive::~CArchive() {
 
 void CArchive::WriteBytes(const void* data, std::size_t count) {
   if (count == 0) return;
+  if (count > m_nMaxLength || m_nStored > m_nMaxLength - count) {
+    throw CArchiveException(CArchiveException::unwritable,
+                            "object stream longer than its limit of " + std::to_string(m_nMaxLength) + " bytes");
+  }
+  m_nStored += count;
   if (m_nBufPos + count > m_buffer.size()) {
     Flush();
     if (count >= m_buffer.size()) {
@@ -60,7 +66,7 @@ void CArchive::WriteCount(std::uint32_t count) {
 
 void CArchive::WriteString(const std::string& text) {
   const std::size_t n = text.size();
-  if (n > 0xFFFFFFFFu) throw CArchiveException(CArchiveException::generic, "string too long");
+  if (n > 0xFFFFFFFFu) throw CArchiveException(CArchiveException::unwritable, "string longer than 4294967295 bytes");
   if (n < 255) {
     const unsigned char b = static_cast<unsigned char>(n);
     WriteBytes(&b, 1);
@@ -78,15 +84,30 @@ void CArchive::WriteString(const std::string& text) {
 }
 
 void CArchive::NewMapIndex() {
-  if (m_nMapCount > m_nMaxObjects) throw CArchiveException(CArchiveException::badCount, "too many objects");
+  if (m_nMapCount > m_nMaxObjects) {
+    throw CArchiveException(IsStoring() ? CArchiveException::unwritable : CArchiveException::badCount,
+                            "more than " + std::to_string(m_nMaxObjects) + " classes and objects in one stream");
+  }
   ++m_nMapCount;
 }
 
+// What ReadClassRecord and ReadObject refuse of a class, refused before its
+// record is written.
+void CArchive::CheckStorable(const CRuntimeClass* cls) const {
+  const std::string name = cls->m_lpszClassName;
+  const auto refuse = [&name](const std::string& why) {
+    throw CArchiveException(CArchiveException::unwritable, "class " + name + why);
+  };
+  if (name.size() > nMaxClassName)
+    refuse(" has a name longer than " + std::to_string(nMaxClassName) + " characters");
+  if (cls->m_pfnCreateObject == nullptr) refuse(" cannot be created by a reader");
+  if (!m_catalog.empty() && std::find(m_catalog.begin(), m_catalog.end(), cls) == m_catalog.end())
+    refuse(" is not one of the stream's classes");
+}
+
 void CArchive::WriteObject(const CObject* object) {
-  if (object == nullptr) {
-    WriteUInt16(wNullTag);
-    return;
-  }
+  // The reader refuses null references: every object it reads has one owner.
+  if (object == nullptr) throw CArchiveException(CArchiveException::unwritable, "null object, which no reader accepts");
   const CRuntimeClass* cls = object->GetRuntimeClass();
   auto known = std::find_if(m_classIndex.begin(), m_classIndex.end(),
                             [cls](const auto& entry) { return entry.second == cls; });
@@ -99,6 +120,7 @@ void CArchive::WriteObject(const CObject* object) {
       WriteUInt32(dwBigClassTag | index);
     }
   } else {
+    CheckStorable(cls);
     const std::size_t nameLength = std::strlen(cls->m_lpszClassName);
     WriteUInt16(wNewClassTag);
     WriteUInt16(cls->m_wSchema);

@@ -3,7 +3,9 @@
 //
 // Storing writes through a buffer to the file; loading reads from it. Every
 // read checks the data that remains before it consumes or allocates anything:
-// malformed input raises CArchiveException, never reads past the end.
+// malformed input raises CArchiveException, never reads past the end. Storing
+// refuses what loading would refuse (CArchiveException::unwritable), so that
+// nothing is written that cannot be read back.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +34,8 @@ class CArchive {
   static constexpr std::size_t nMaxClassName = 63;
 
   // classes: the classes a loading archive may create; a stream naming any
-  // other class is refused.
+  // other class is refused. A storing archive given classes refuses to write
+  // an object of any other.
   CArchive(CFile* file, unsigned mode, std::size_t bufferSize = 4096,
            std::vector<const CRuntimeClass*> classes = {});
   CArchive(const CArchive&) = delete;
@@ -52,7 +55,10 @@ class CArchive {
   void WriteCount(std::uint32_t count);
   // Length prefix of 8, 8+16 or 8+16+32 bits, then the characters.
   void WriteString(const std::string& text);
-  // A null tag, a new-class record or a known-class tag, then the object's data.
+  // A new-class record or a known-class tag, then the object's data. Refuses
+  // what no reader takes: a null object, a class named in more than
+  // nMaxClassName characters or without a creation function, a class outside
+  // the given classes.
   void WriteObject(const CObject* object);
 
   std::int32_t ReadInt32();
@@ -73,8 +79,12 @@ class CArchive {
     return std::unique_ptr<T>(static_cast<T*>(ReadObject(&T::runtimeClass).release()));
   }
 
-  // Loading refuses a stream with more classes and objects than this.
+  // Loading refuses a stream with more classes and objects than this; storing
+  // refuses to write one.
   void SetMaxObjects(std::uint32_t count) noexcept { m_nMaxObjects = count < nMaxMapCount ? count : nMaxMapCount; }
+  // Storing refuses to make the stream longer than this many bytes, before it
+  // writes or buffers the bytes past it. Loading ignores it.
+  void SetMaxLength(std::uint64_t bytes) noexcept { m_nMaxLength = bytes; }
 
   // Bytes left to read: buffered plus unread in the file.
   std::uint64_t GetRemaining() const;
@@ -93,6 +103,7 @@ class CArchive {
  private:
   void FillBuffer(std::size_t needed);
   void NewMapIndex();
+  void CheckStorable(const CRuntimeClass* cls) const;
   const CRuntimeClass* ReadClassRecord();
   const CRuntimeClass* LoadedClass(std::uint32_t index) const;
 
@@ -103,6 +114,8 @@ class CArchive {
   std::size_t m_nBufEnd = 0;   // end of valid data when loading
   std::uint32_t m_nMapCount = 1;  // index 0 is the null reference
   std::uint32_t m_nMaxObjects = nMaxMapCount;
+  std::uint64_t m_nStored = 0;  // bytes of the stream so far, storing
+  std::uint64_t m_nMaxLength = UINT64_MAX;
   std::vector<const CRuntimeClass*> m_catalog;
   // Class indices in ascending order, with their classes.
   std::vector<std::pair<std::uint32_t, const CRuntimeClass*>> m_classIndex;

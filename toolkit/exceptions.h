@@ -30,6 +30,7 @@ class CArchiveException : public CToolkitException {
     badCompression, // the packed data does not inflate, or inflates past its stated length
     badChecksum,    // the packed data fails its Adler-32 check
     badHeader,      // a packed file shorter than its header
+    unwritable,     // storing: what the reader would refuse (past a limit, a null or foreign object)
   };
 
   CArchiveException(Cause cause, const std::string& what)

@@ -166,4 +166,113 @@ TEST(ArchiveReferences, BigClassIndexUsesThirtyTwoBitTag) {
   EXPECT_EQ(Describe(loaded), Describe(set));
 }
 
+// An object of whatever class record it is given; its own data is empty.
+class Probe : public CObject {
+ public:
+  explicit Probe(const CRuntimeClass* cls) : m_class(cls) {}
+  const CRuntimeClass* GetRuntimeClass() const noexcept override { return m_class; }
+
+ private:
+  const CRuntimeClass* m_class;
+};
+
+std::unique_ptr<CObject> CreateProbe() { return std::make_unique<Probe>(&CObject::runtimeClass); }
+
+const std::string kName63(63, 'N');
+const std::string kName64(64, 'N');
+const CRuntimeClass kProbeClass = {"CProbe", 0, CreateProbe, &CObject::runtimeClass};
+const CRuntimeClass kName63Class = {kName63.c_str(), 0, CreateProbe, &CObject::runtimeClass};
+const CRuntimeClass kName64Class = {kName64.c_str(), 0, CreateProbe, &CObject::runtimeClass};
+const CRuntimeClass kAbstractClass = {"CAbstractProbe", 0, nullptr, &CObject::runtimeClass};
+const CRuntimeClass kForeignClass = {"CForeignProbe", 0, CreateProbe, &CObject::runtimeClass};
+
+// Storing refuses every object a loading archive with the same classes
+// would refuse, and writes the rest so that it reads back.
+TEST(ArchiveStoring, RefusesTheObjectsItsReaderRefuses) {
+  struct Case {
+    const char* name;
+    const CRuntimeClass* cls;  // null: a null object
+    std::vector<const CRuntimeClass*> classes;
+    bool written;
+  } cases[] = {
+      {"a class of the stream", &kProbeClass, {&kProbeClass}, true},
+      {"a class name of 63 characters", &kName63Class, {&kName63Class}, true},
+      {"a class name of 64 characters", &kName64Class, {&kName64Class}, false},
+      {"a class without a creation function", &kAbstractClass, {&kAbstractClass}, false},
+      {"a class outside the stream's", &kForeignClass, {&kProbeClass}, false},
+      {"a null object", nullptr, {&kProbeClass}, false},
+  };
+  for (const Case& c : cases) {
+    const Probe probe(c.cls);
+    CMemFile file;
+    CArchive store(&file, CArchive::store, 4096, c.classes);
+    try {
+      store.WriteObject(c.cls ? &probe : nullptr);
+      store.Close();
+      EXPECT_TRUE(c.written) << c.name << ": written";
+    } catch (const CArchiveException& e) {
+      EXPECT_FALSE(c.written) << c.name << ": " << e.what();
+      EXPECT_EQ(e.m_cause, CArchiveException::unwritable) << c.name;
+      continue;
+    }
+    CMemFile in(file.Detach());
+    CArchive load(&in, CArchive::load, 4096, c.classes);
+    EXPECT_NO_THROW(load.ReadObject(&CObject::runtimeClass)) << c.name;
+    EXPECT_EQ(load.GetRemaining(), 0u) << c.name;
+  }
+}
+
+// The same limit on both sides: what storing writes up to it, loading reads;
+// one more is refused before any byte past it reaches the file.
+TEST(ArchiveStoring, HoldsToTheLimitsItsReaderHoldsTo) {
+  FakePlatform platform;
+  struct Case {
+    const char* name;
+    std::vector<UserSpec> atLimit, pastLimit;
+    std::uint32_t maxObjects;  // 0: none
+    std::uint64_t maxLength;   // 0: none
+  } cases[] = {
+      // The user class and three users take indices 1 to 4.
+      {"objects", std::vector<UserSpec>(3), std::vector<UserSpec>(4), 4, 0},
+      // Count, class record of 22 bytes, a name of one byte, resolution count.
+      {"bytes", {{"a", {}}}, {{"ab", {}}}, 0, 2 + 22 + 2 + 2},
+  };
+  for (const Case& c : cases) {
+    const auto limit = [&c](CArchive& ar) {
+      if (c.maxObjects != 0) ar.SetMaxObjects(c.maxObjects);
+      if (c.maxLength != 0) ar.SetMaxLength(c.maxLength);
+    };
+    CKelvaneSet at{std::string()}, past{std::string()};
+    Fill(at, c.atLimit);
+    Fill(past, c.pastLimit);
+    CMemFile file;
+    {
+      CArchive store(&file, CArchive::store);
+      limit(store);
+      at.Serialize(store);
+      store.Close();
+    }
+    CMemFile in(file.Detach());
+    CArchive load(&in, CArchive::load, 4096, LayoutClasses());
+    limit(load);
+    CKelvaneSet back{std::string()};
+    EXPECT_NO_THROW(back.Serialize(load)) << c.name;
+    EXPECT_EQ(Describe(back), c.atLimit) << c.name;
+
+    // A small buffer, flushed often: the refusal must come before the flush.
+    CArchive store(&file, CArchive::store, 16);
+    limit(store);
+    try {
+      past.Serialize(store);
+      ADD_FAILURE() << c.name << ": written";
+    } catch (const CArchiveException& e) {
+      EXPECT_EQ(e.m_cause, CArchiveException::unwritable) << c.name << ": " << e.what();
+    }
+    store.Close();
+    if (c.maxLength != 0) {
+      EXPECT_LE(file.GetLength(), c.maxLength) << c.name;
+    }
+  }
+}
+
 }  // namespace
