@@ -93,9 +93,15 @@ DWORD RequestBoundMs() { return g_timeouts.readyMs + g_timeouts.requestMs + g_ti
 bool InstallWhenFree(DWORD desktopThread) {
   const DWORD start = GetTickCount();
   const DWORD bound = RequestBoundMs();
-  for (;;) {
+  for (int refusedWhileFree = 0;;) {
     if (SetQuilletHookFor(desktopThread, bound)) return true;
-    if (GetQuilletHookOwner() == 0) return false;  // refused by the system itself
+    if (GetQuilletHookOwner() == 0) {
+      // Freed since the refusal, or refused by the system itself (the hook
+      // could not be set): the latter does not go away by trying again.
+      if (++refusedWhileFree >= 3) return false;
+      continue;
+    }
+    refusedWhileFree = 0;
     if (GetTickCount() - start >= bound) return false;
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_SENDMESSAGE);
     MSG msg;

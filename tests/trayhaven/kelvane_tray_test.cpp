@@ -14,6 +14,7 @@
 #include "app/shell_test_util.h"
 #include "held_windows.h"
 #include "tray_window_manager.h"
+#include "kelvane_fixture.h"
 #include "target_process.h"
 #include "trayhaven_test_util.h"
 
@@ -21,29 +22,7 @@ namespace {
 
 constexpr DWORD kPromptMs = 5000;
 
-class KelvaneTrayTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(WindowsTitled("Kelvane").empty()) << "a window titled Kelvane exists already";
-    StoreHeldWindows(kHeldWindowsKey, {});
-    kelvane = std::make_unique<KelvaneProcess>();
-    ASSERT_TRUE(kelvane->started());
-    frame = kelvane->WaitForMainWindow();
-    ASSERT_NE(frame, nullptr);
-    // The frame has its text before it installs the hooks and the hot key:
-    // it answers only once its creation is over.
-    Deliver(frame, WM_NULL, 0, 0);
-  }
-  void TearDown() override {
-    Quit(kelvane.get());
-    kelvane.reset();
-    StoreHeldWindows(kHeldWindowsKey, {});
-  }
-  std::unique_ptr<KelvaneProcess> kelvane;
-  HWND frame = nullptr;
-  const std::string path = TargetExePath();
-  const UINT h = TrayIconIdOf(TargetExePath());
-};
+class KelvaneTrayTest : public KelvaneRunning {};
 
 TEST_F(KelvaneTrayTest, TwoWindowsGoToTheTrayAndComeBackByClickAndHotKey) {
   TargetProcess target(TargetExePath(), {"plain", "plain"});

@@ -14,6 +14,7 @@
 
 #include "app/shell_test_util.h"
 #include "held_windows.h"
+#include "kelvane_fixture.h"
 #include "target_process.h"
 #include "test_thread.h"
 #include "tray_report.h"
@@ -30,28 +31,9 @@ bool Answers(HWND frame) {
   return SendMessageTimeoutA(frame, WM_NULL, 0, 0, SMTO_NORMAL, kPromptMs, &ignored) != 0;
 }
 
-class KelvaneRunning : public ::testing::Test {
+class KelvaneUntrusted : public KelvaneRunning {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(WindowsTitled("Kelvane").empty()) << "a window titled Kelvane exists already";
-    StoreHeldWindows(kHeldWindowsKey, {});
-    kelvane = std::make_unique<KelvaneProcess>();
-    ASSERT_TRUE(kelvane->started());
-    frame = kelvane->WaitForMainWindow();
-    ASSERT_NE(frame, nullptr);
-    Deliver(frame, WM_NULL, 0, 0);
-  }
-  void TearDown() override {
-    Quit(kelvane.get());
-    kelvane.reset();
-    StoreHeldWindows(kHeldWindowsKey, {});
-  }
   size_t Held() const { return ReadHeldWindows(kHeldWindowsKey).size(); }
-
-  std::unique_ptr<KelvaneProcess> kelvane;
-  HWND frame = nullptr;
-  const std::string path = TargetExePath();
-  const UINT h = TrayIconIdOf(TargetExePath());
 };
 
 // A window of the test's process, which is not Kelvane's.
@@ -92,7 +74,7 @@ class Qualifying {
 // to the tray; for any other nothing is hidden, shown or given an icon,
 // whether the report says "hide" or "came back", and the hot key then has
 // nothing to bring back.
-TEST_F(KelvaneRunning, ForgedHideReportsHoldOnlyOrdinaryWindowsOfOtherPrograms) {
+TEST_F(KelvaneUntrusted, ForgedHideReportsHoldOnlyOrdinaryWindowsOfOtherPrograms) {
   TargetProcess target(path, {"plain", "popup", "nominbox"});
   const HWND plain = target.Window("plain 1");
   const HWND popup = target.Window("popup 2");
@@ -165,7 +147,7 @@ TEST_F(KelvaneRunning, ForgedHideReportsHoldOnlyOrdinaryWindowsOfOtherPrograms) 
 
 // Without the hooks nobody tells Kelvane that a held window's program has
 // shown it again; a second hide report then finds it still held.
-TEST_F(KelvaneRunning, AWindowHeldAlreadyIsNotHeldTwice) {
+TEST_F(KelvaneUntrusted, AWindowHeldAlreadyIsNotHeldTwice) {
   TargetProcess target(path, {"plain"});
   const HWND window = target.Window("plain 1");
   ASSERT_NE(window, nullptr);
@@ -182,7 +164,7 @@ TEST_F(KelvaneRunning, AWindowHeldAlreadyIsNotHeldTwice) {
   EXPECT_FALSE(TrayIconExists(frame, h));
 }
 
-TEST_F(KelvaneRunning, TheTrayHoldsAtMostTheCap) {
+TEST_F(KelvaneUntrusted, TheTrayHoldsAtMostTheCap) {
   const size_t cap = kMaxHeldWindows;
   TargetProcess target(path, std::vector<std::string>(cap + 1, "plain"));
   std::vector<HWND> windows;
@@ -208,7 +190,7 @@ TEST_F(KelvaneRunning, TheTrayHoldsAtMostTheCap) {
 // Wine's GetMessageA fails (-1) on a sent message of about 4 MiB or more,
 // drops it and never answers its sender. Some senders at once as well: their
 // messages wait in the queue together.
-TEST_F(KelvaneRunning, MessagesTooLargeToDeliverLeaveItRunning) {
+TEST_F(KelvaneUntrusted, MessagesTooLargeToDeliverLeaveItRunning) {
   TargetProcess target(path, {"plain"});
   const HWND window = target.Window("plain 1");
   ASSERT_NE(window, nullptr);
