@@ -97,7 +97,9 @@ TEST_F(StartupTest, ManyStartsAtOnceLeaveExactlyOneInstance) {
         30000))
         << "never down to one instance";
     for (auto& k : all) {
-      if (k.get() != survivor) EXPECT_EQ(k->WaitForExit(0).value_or(99), 0u);
+      if (k.get() != survivor) {
+        EXPECT_EQ(k->WaitForExit(0).value_or(99), 0u);
+      }
     }
     HWND frame = survivor->WaitForMainWindow();
     ASSERT_NE(frame, nullptr);
