@@ -27,6 +27,7 @@
 #include "kelvane_set.h"
 #include "set_json.h"
 #include "strict_json.h"
+#include "times_reporter.h"
 
 namespace {
 
@@ -134,44 +135,25 @@ BENCHMARK(BM_Build)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// Keeps each run's times (the median when repeated) for the ratios. CPU time
-// beside real time: on a shared machine it holds steadier.
-class RatioReporter : public benchmark::ConsoleReporter {
+class RatioReporter : public TimesReporter {
  public:
-  using ConsoleReporter::ConsoleReporter;
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type != Run::RT_Iteration && !median) continue;
-      const std::string name = run.run_name.function_name + "/" + run.run_name.args;
-      if (median || m_times.count(name) == 0) m_times[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
+  explicit RatioReporter(OutputOptions options) : TimesReporter(options, true) {}
 
   void PrintRatio(std::int64_t shape) const {
     const auto key = [shape](std::int64_t icons) {
       return "BM_Build/shape:" + std::to_string(shape) + "/icons:" + std::to_string(icons);
     };
-    const auto small = m_times.find(key(kSmall));
-    const auto large = m_times.find(key(kLarge));
-    if (small == m_times.end() || large == m_times.end()) return;
+    const Times* small = Find(key(kSmall));
+    const Times* large = Find(key(kLarge));
+    if (small == nullptr || large == nullptr) return;
     // Times are in milliseconds: per icon in nanoseconds.
     const auto perIcon = [](double ms, std::int64_t icons) { return ms * 1e6 / static_cast<double>(icons); };
-    const double real[2] = {perIcon(small->second.real, kSmall), perIcon(large->second.real, kLarge)};
-    const double cpu[2] = {perIcon(small->second.cpu, kSmall), perIcon(large->second.cpu, kLarge)};
+    const double real[2] = {perIcon(small->real, kSmall), perIcon(large->real, kLarge)};
+    const double cpu[2] = {perIcon(small->cpu, kSmall), perIcon(large->cpu, kLarge)};
     std::printf("ratio build per icon %lld / %lld icons, %-17s = %6.2f  (real %.0f / %.0f ns; cpu %.0f / %.0f ns, ratio %.2f)\n",
                 static_cast<long long>(kLarge), static_cast<long long>(kSmall), ShapeName(shape), real[1] / real[0],
                 real[1], real[0], cpu[1], cpu[0], cpu[1] / cpu[0]);
   }
-
- private:
-  struct Times {
-    double real, cpu;
-  };
-  std::map<std::string, Times> m_times;
 };
 
 }  // namespace

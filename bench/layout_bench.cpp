@@ -26,6 +26,7 @@
 #include "kelvane_set.h"
 #include "layout_classes.h"
 #include "memfile.h"
+#include "times_reporter.h"
 
 namespace {
 
@@ -255,26 +256,10 @@ KV_BENCH(BM_Load);
 KV_BENCH(BM_WriteReadImage);
 KV_BENCH(BM_StreamStoreLoad);
 
-// Keeps each benchmark's time (the median when repeated) for the closing ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
+// Also keeps the paired benchmark's own ratio counter.
+class RatioReporter : public TimesReporter {
  public:
-  using ConsoleReporter::ConsoleReporter;
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.run_type == Run::RT_Iteration || median) {
-        const std::string name = run.run_name.function_name;
-        if (median || m_times.count(name) == 0) {
-          m_times[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
-          const auto ratio = run.counters.find("ratio");
-          if (ratio != run.counters.end()) m_paired[name] = ratio->second.value;
-        }
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
+  explicit RatioReporter(OutputOptions options) : TimesReporter(options, false) {}
 
   void PrintPaired(const char* what, const std::string& name) const {
     const auto r = m_paired.find(name);
@@ -282,19 +267,21 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintRatio(const char* what, const std::string& ours, const std::string& base) const {
-    const auto a = m_times.find(ours);
-    const auto b = m_times.find(base);
-    if (a == m_times.end() || b == m_times.end()) return;
+    const Times* a = Find(ours);
+    const Times* b = Find(base);
+    if (a == nullptr || b == nullptr) return;
     std::printf("ratio %-42s = %5.2f  (real %.1f / %.1f ms; cpu %.1f / %.1f ms, ratio %.2f)\n", what,
-                a->second.real / b->second.real, a->second.real, b->second.real, a->second.cpu, b->second.cpu,
-                a->second.cpu / b->second.cpu);
+                a->real / b->real, a->real, b->real, a->cpu, b->cpu,
+                a->cpu / b->cpu);
+  }
+
+ protected:
+  void Kept(const std::string& name, const Run& run) override {
+    const auto ratio = run.counters.find("ratio");
+    if (ratio != run.counters.end()) m_paired[name] = ratio->second.value;
   }
 
  private:
-  struct Times {
-    double real, cpu;
-  };
-  std::map<std::string, Times> m_times;
   std::map<std::string, double> m_paired;
 };
 
