@@ -63,3 +63,27 @@
 #define IDS_MESSAGE_YES_TIP 10102
 #define IDS_MESSAGE_NO_TIP 10103
 #define IDS_MESSAGE_OK_TIP 10104
+
+// Artwork (made at build time by res/art/make_art.py). The credits line is
+// a named bitmap, "IDB_CREDITS_LINE", so it has no number here.
+#define IDB_MENU_WEB 200
+#define IDB_MENU_ABOUT 201
+#define IDB_MENU_CONFIGURE 202
+#define IDB_MENU_CLOSE 203
+#define IDB_MENU_BACKUP 204
+#define IDB_MENU_RESTORE 205
+#define IDB_ABOUT 207
+#define IDB_MENU_BANNER 208
+#define IDB_MENU_HELP 513
+#define IDB_BACKGROUND 514
+#define IDI_TICK 500
+#define IDI_CROSS 501
+#define IDC_KV_ARROW 1000
+#define IDC_KV_HAND 1001
+
+// Message dialog and the hidden owner of an ownerless one.
+#define IDD_MESSAGE 602
+#define IDD_HIDDEN_OWNER 604
+#define IDC_MESSAGE_TITLE 1005
+#define IDC_MESSAGE_TEXT 1006
+#define IDC_MESSAGE_PICTURE 1007

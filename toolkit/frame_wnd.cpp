@@ -2,15 +2,11 @@
 
 #include <string>
 
-#include "resource_string.h"
+#include "resources.h"
 
 namespace {
 
 constexpr char kClassName[] = "KvFrameWnd";
-
-// The object pointer lives in the window's own extra bytes: GWL_USERDATA
-// belongs to whoever else wants it.
-constexpr int kObjectSlot = 0;
 
 bool RegisterFrameClass(HINSTANCE instance, WNDPROC procedure) noexcept {
   WNDCLASSA existing;
@@ -18,7 +14,6 @@ bool RegisterFrameClass(HINSTANCE instance, WNDPROC procedure) noexcept {
   WNDCLASSA wc{};
   wc.style = CS_DBLCLKS;
   wc.lpfnWndProc = procedure;
-  wc.cbWndExtra = sizeof(LONG_PTR);
   wc.hInstance = instance;
   wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -28,17 +23,10 @@ bool RegisterFrameClass(HINSTANCE instance, WNDPROC procedure) noexcept {
 
 }  // namespace
 
-CFrameWnd::~CFrameWnd() {
-  if (m_hWnd == nullptr) return;
-  HWND window = m_hWnd;
-  Detach();
-  ::DestroyWindow(window);
-}
-
 bool CFrameWnd::LoadFrame(UINT resourceId, DWORD style, HWND parent) noexcept {
   try {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    const std::string title = ResourceString(instance, resourceId);
+    HINSTANCE instance = ResourceModule();
+    const std::string title = LoadResourceString(resourceId);
     CREATESTRUCTA cs{};
     cs.hInstance = instance;
     cs.hwndParent = parent;
@@ -52,7 +40,7 @@ bool CFrameWnd::LoadFrame(UINT resourceId, DWORD style, HWND parent) noexcept {
     if (!PreCreateWindow(cs)) return false;
     if (!RegisterFrameClass(instance, StaticWindowProc)) return false;
     HWND window = CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y, cs.cx, cs.cy,
-                                  cs.hwndParent, cs.hMenu, cs.hInstance, this);
+                                  cs.hwndParent, cs.hMenu, cs.hInstance, static_cast<CWnd*>(this));
     if (window == nullptr) return false;
     // A shared icon: the system frees it with the module.
     if (HICON icon = LoadIconA(instance, MAKEINTRESOURCEA(resourceId))) {
@@ -64,46 +52,32 @@ bool CFrameWnd::LoadFrame(UINT resourceId, DWORD style, HWND parent) noexcept {
   }
 }
 
-void CFrameWnd::DestroyWindow() noexcept {
-  if (m_hWnd != nullptr) ::DestroyWindow(m_hWnd);
-}
-
 bool CFrameWnd::PreCreateWindow(CREATESTRUCTA&) { return true; }
 
+std::optional<bool> CFrameWnd::OnUpdateCommand(UINT) { return std::nullopt; }
+
 LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  return Default(message, wParam, lParam);
+  // The window menu is the system's own business.
+  if (message == WM_INITMENUPOPUP && HIWORD(lParam) == 0) UpdateMenuCommands(reinterpret_cast<HMENU>(wParam));
+  return CWnd::WindowProc(message, wParam, lParam);
 }
 
-LRESULT CFrameWnd::Default(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-  return DefWindowProcA(m_hWnd, message, wParam, lParam);
+void CFrameWnd::UpdateMenuCommands(HMENU popup) noexcept {
+  const int count = GetMenuItemCount(popup);
+  for (int position = 0; position < count; ++position) {
+    const UINT id = GetMenuItemID(popup, position);
+    // Separators (0) and submenus (-1) are no commands.
+    if (id == 0 || id == static_cast<UINT>(-1)) continue;
+    std::optional<bool> enabled;
+    try {
+      enabled = OnUpdateCommand(id);
+    } catch (...) {
+      continue;
+    }
+    if (enabled) EnableMenuItem(popup, static_cast<UINT>(position), MF_BYPOSITION | (*enabled ? MF_ENABLED : MF_GRAYED));
+  }
 }
 
-void CFrameWnd::Detach() noexcept {
-  SetWindowLongPtrA(m_hWnd, kObjectSlot, 0);
-  m_hWnd = nullptr;
-}
-
-LRESULT CALLBACK CFrameWnd::StaticWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
-  // Messages before WM_NCCREATE (WM_GETMINMAXINFO) have no object yet.
-  if (message == WM_NCCREATE) {
-    auto* self = static_cast<CFrameWnd*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
-    self->m_hWnd = window;
-    SetWindowLongPtrA(window, kObjectSlot, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<CFrameWnd*>(GetWindowLongPtrA(window, kObjectSlot));
-  if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
-  LRESULT result = 0;
-  try {
-    result = self->WindowProc(message, wParam, lParam);
-  } catch (...) {
-    // MinGW's DWARF unwinding cannot cross the system's frames: the message
-    // fails here instead (creation included: WM_NCCREATE 0, WM_CREATE -1).
-    result = message == WM_CREATE ? -1 : 0;
-  }
-  if (message == WM_NCDESTROY) {
-    const bool endsLoop = self->m_endsMessageLoop;
-    self->Detach();
-    if (endsLoop) PostQuitMessage(0);
-  }
-  return result;
+void CFrameWnd::PostNcDestroy() noexcept {
+  if (m_endsMessageLoop) PostQuitMessage(0);
 }

@@ -91,6 +91,8 @@ struct GdiObjectTraits {
 };
 using unique_hbitmap = UniqueHandle<GdiObjectTraits<HBITMAP>>;
 using unique_hbrush = UniqueHandle<GdiObjectTraits<HBRUSH>>;
+using unique_hfont = UniqueHandle<GdiObjectTraits<HFONT>>;
+using unique_hpen = UniqueHandle<GdiObjectTraits<HPEN>>;
 
 struct IconTraits {
   using Type = HICON;
@@ -98,6 +100,21 @@ struct IconTraits {
   static void Close(Type h) noexcept { DestroyIcon(h); }
 };
 using unique_hicon = UniqueHandle<IconTraits>;
+
+// Cursors loaded by LoadImage without LR_SHARED.
+struct CursorTraits {
+  using Type = HCURSOR;
+  static Type Empty() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { DestroyCursor(h); }
+};
+using unique_hcursor = UniqueHandle<CursorTraits>;
+
+struct MenuTraits {
+  using Type = HMENU;
+  static Type Empty() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { DestroyMenu(h); }
+};
+using unique_hmenu = UniqueHandle<MenuTraits>;
 
 // A device context of CreateCompatibleDC.
 struct MemoryDcTraits {

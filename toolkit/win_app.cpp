@@ -1,40 +1,26 @@
 #include "win_app.h"
 
+#include "message_pump.h"
+
 int CWinApp::Run(HINSTANCE instance) {
   m_instance = instance;
   if (!InitInstance() || !m_mainWnd || m_mainWnd->GetSafeHwnd() == nullptr) {
     m_mainWnd.reset();
     return ExitInstance();
   }
+  CMessagePump pump;
   MSG msg{};
-  int failures = 0;
-  DWORD failingSince = 0;
   for (;;) {
-    const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-    if (got == 0) {
+    const CMessagePump::Fetch fetch = pump.Next(&msg);
+    if (fetch == CMessagePump::Fetch::quit) {
       m_exitCode = static_cast<int>(msg.wParam);
       break;
     }
-    if (got == -1) {
-      // Any program can make one fetch fail: Wine answers a sent message it
-      // cannot carry (a WM_COPYDATA of about 4 MiB) with a -1 and drops it.
-      // Only failures back to back, kMaxFailures within kFailureWindowMs,
-      // mean a lost queue: a sender takes far longer per such message than
-      // a failed fetch does.
-      const DWORD now = GetTickCount();
-      if (failures == 0 || now - failingSince > kFailureWindowMs) {
-        failures = 0;
-        failingSince = now;
-      }
-      if (++failures >= kMaxFailures) {
-        m_exitCode = 1;
-        break;
-      }
-      continue;
+    if (fetch == CMessagePump::Fetch::lost) {
+      m_exitCode = 1;
+      break;
     }
-    failures = 0;
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    CMessagePump::Dispatch(&msg);
   }
   m_mainWnd.reset();
   return ExitInstance();

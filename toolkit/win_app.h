@@ -33,11 +33,6 @@ class CWinApp {
   void SetMainWindow(std::unique_ptr<CFrameWnd> frame) noexcept;
 
  private:
-  // The loop ends with exit code 1 after this many failed fetches in a row
-  // within kFailureWindowMs.
-  static constexpr int kMaxFailures = 10000;
-  static constexpr DWORD kFailureWindowMs = 2000;
-
   int m_exitCode = 0;
   HINSTANCE m_instance = nullptr;
   std::unique_ptr<CFrameWnd> m_mainWnd;
