@@ -12,6 +12,9 @@ packages=(
   xvfb xdotool x11-utils imagemagick
   fonts-wine fonts-liberation
   python3
+  # The artwork is drawn at build time (res/art/make_art.py) with Debian's
+  # Python and Pillow, in the fonts of fonts-liberation.
+  python3-pil
 )
 
 sudo_cmd=()

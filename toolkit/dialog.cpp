@@ -42,9 +42,10 @@ INT_PTR CDialog::DoModal() noexcept {
   if (m_inModalLoop && !IsWindowVisible(m_hWnd)) ShowWindow(m_hWnd, SW_SHOWNORMAL);
   RunModalLoop();
   // The owner first: the system then hands the activation back to it, not
-  // to some other program's window.
+  // to some other program's window. A hidden owner is no place for it.
   if (disableOwner) EnableWindow(owner, TRUE);
-  if (owner != nullptr && m_hWnd != nullptr && GetActiveWindow() == m_hWnd) SetActiveWindow(owner);
+  if (owner != nullptr && IsWindowVisible(owner) && m_hWnd != nullptr && GetActiveWindow() == m_hWnd)
+    SetActiveWindow(owner);
   DestroyWindow();
   m_modal = false;
   return m_modalResult;
