@@ -156,7 +156,9 @@ TEST(MessageDialog, EachKindShowsItsButtonsFocusTooltipsAndIcons) {
       EXPECT_EQ(tips[id].initialMs, 100);
       EXPECT_TRUE(tipShown[id]) << "the tip shows under the pointer";
     }
-    if (c.tips.empty()) EXPECT_TRUE(tipShown.empty()) << "no tooltip without a preset";
+    if (c.tips.empty()) {
+      EXPECT_TRUE(tipShown.empty()) << "no tooltip without a preset";
+    }
     for (auto [id, shown] : icons) EXPECT_TRUE(shown) << "icon of button " << id;
     EXPECT_EQ(title, "Kelvane Pro");
     EXPECT_EQ(caption, "Kelvane Pro - Message");
