@@ -129,11 +129,21 @@ TEST(MessageDialog, EachKindShowsItsButtonsFocusTooltipsAndIcons) {
                                                 GetWindowRect(dialog, &away);
                                                 MouseTo({away.right + 30, away.bottom + 30});
                                                 MouseTo(CentreOf(button));
-                                                Sleep(400);
                                                 // The tip itself on screen, in its colours.
-                                                for (HWND tip : ThreadWindows(thread))
-                                                  if (ClassOf(tip) == TOOLTIPS_CLASSA && IsWindowVisible(tip))
-                                                    tipShown[id] = Capture::OfWindow(tip).Count(RGB(255, 203, 96)) > 100;
+                                                HWND shownTip = nullptr;
+                                                WaitUntil(
+                                                    [&] {
+                                                      for (HWND tip : ThreadWindows(thread))
+                                                        if (ClassOf(tip) == TOOLTIPS_CLASSA && IsWindowVisible(tip))
+                                                          shownTip = tip;
+                                                      return shownTip != nullptr;
+                                                    },
+                                                    c.tips.empty() ? 600 : 3000);
+                                                if (shownTip != nullptr) {
+                                                  Sleep(50);
+                                                  tipShown[id] =
+                                                      Capture::OfWindow(shownTip).Count(RGB(255, 203, 96)) > 100;
+                                                }
                                               }
                                               tips = TooltipsOf(thread);
                                               for (auto [id, icon] : c.icons)
