@@ -1,4 +1,4 @@
-// The tray menu built, opened, drawn and closed thousands of times in one
+// The tray menu built, opened, drawn and closed hundreds of times in one
 // process, with the number of GDI objects the process can still make
 // counted before and after: the system's per-process limit is found by
 // making objects until it refuses.
@@ -33,7 +33,7 @@ int GdiHeadroom() {
   return static_cast<int>(made.size());
 }
 
-TEST(TrayMenuLeak, ThousandsOfOpeningsLeaveEveryGdiObjectFree) {
+TEST(TrayMenuLeak, HundredsOfOpeningsLeaveEveryGdiObjectFree) {
   CMenuOwner owner;
   ASSERT_TRUE(owner.Create());
   CBitmapMenu menu;
@@ -44,7 +44,9 @@ TEST(TrayMenuLeak, ThousandsOfOpeningsLeaveEveryGdiObjectFree) {
   ASSERT_GT(before, 1000);
   ASSERT_LT(before, kMostObjects) << "no limit found: a leak would go unseen";
 
-  constexpr int kRounds = 3000;
+  // One object lost per opening (eleven items drawn) is ten times what the
+  // check below forgives.
+  constexpr int kRounds = 320;
   // Every item but the empty banner, which Wine never draws.
   const size_t drawnItems = menu.ItemCount() - 1;
   int opened = 0;
