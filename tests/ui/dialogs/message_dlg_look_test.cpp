@@ -57,7 +57,6 @@ TEST(MessageDialogLook, BackgroundIsTheStretchedBitmapAndTextsAreColouredOverIt)
   const DriveResult drive = RunWithDriver([&] { ShowMessageDlg("A message in red", 0, kMessageQuestion, nullptr); },
                                           [&](HWND dialog) {
                                             shown = Capture::OfClient(dialog);
-                                            Capture::OfWindow(dialog).Save(ArtefactPath("message_question.bmp"));
                                             title = ClientRectOf(GetDlgItem(dialog, IDC_MESSAGE_TITLE), dialog);
                                             message = ClientRectOf(GetDlgItem(dialog, IDC_MESSAGE_TEXT), dialog);
                                             buttons = ClientRectOf(GetDlgItem(dialog, IDYES), dialog);
@@ -117,7 +116,6 @@ TEST(MessageDialogLook, FlatButtonShowsItsEdgeOnlyUnderThePointerAndShiftsWhileP
                                             MouseTo(centre);
                                             Sleep(150);
                                             hovered = Capture::OfWindow(yes);
-                                            Capture::OfWindow(dialog).Save(ArtefactPath("message_hover.bmp"));
                                             MouseButton(centre, MOUSEEVENTF_LEFTDOWN);
                                             Sleep(150);
                                             pressed = Capture::OfWindow(yes);
@@ -147,6 +145,40 @@ TEST(MessageDialogLook, FlatButtonShowsItsEdgeOnlyUnderThePointerAndShiftsWhileP
   OffsetRect(&shifted, 1, 1);
   EXPECT_TRUE(EqualRect(&shifted, &tickPressed)) << "the icon shifted by (1, 1)";
   EXPECT_EQ(after.Count(kEdge, top), 0) << "the hover look goes with the pointer";
+}
+
+// Both kinds as a person sees them, plain and with the first button under
+// the pointer: <KV_SOURCE_DIR>/build/ui/message_<kind>[_hover].bmp.
+TEST(MessageDialogLook, ScreenshotsOfBothKinds) {
+  struct Shot {
+    int kind;
+    std::string text;
+    int hovered;
+    const char* name;
+  };
+  const Shot shots[] = {
+      {kMessageInformation, "The desktop icons were saved.", IDOK, "message_information"},
+      {kMessageQuestion, LoadResourceString(IDS_ASK_FIRST_BACKUP), IDYES, "message_question"},
+  };
+  for (const Shot& shot : shots) {
+    SCOPED_TRACE(shot.name);
+    bool saved = false;
+    const DriveResult drive = RunWithDriver([&] { ShowMessageDlg(shot.text, 0, shot.kind, nullptr); },
+                                            [&](HWND dialog) {
+                                              RECT away;
+                                              GetWindowRect(dialog, &away);
+                                              MouseTo({away.right + 40, away.bottom + 40});
+                                              Sleep(100);
+                                              const std::string base = ArtefactPath(shot.name);
+                                              saved = Capture::OfWindow(dialog).Save(base + ".bmp");
+                                              MouseTo(CentreOf(GetDlgItem(dialog, shot.hovered)));
+                                              Sleep(150);
+                                              saved = Capture::OfWindow(dialog).Save(base + "_hover.bmp") && saved;
+                                              PressKeys({VK_ESCAPE});
+                                            });
+    ASSERT_TRUE(drive.found);
+    EXPECT_TRUE(saved);
+  }
 }
 
 TEST(MessageDialogLook, LongMessageIsCutAtTheLabelAndTheDialogKeepsItsSize) {
