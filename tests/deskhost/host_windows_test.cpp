@@ -100,21 +100,39 @@ TEST_F(HostWindows, TakeThreadMessagesFromTheQueue) {
 class DisplayModeChange {
  public:
   LONG To(int width, int height) {
-    DEVMODEA mode{};
-    mode.dmSize = sizeof mode;
-    mode.dmPelsWidth = static_cast<DWORD>(width);
-    mode.dmPelsHeight = static_cast<DWORD>(height);
-    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
-    const LONG result = ChangeDisplaySettingsA(&mode, 0);
+    if (!m_changed) m_original = {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const LONG result = Change({width, height});
     m_changed = m_changed || result == DISP_CHANGE_SUCCESSFUL;
     return result;
   }
+  // Back to the size found before the first change, and only once it has
+  // arrived: under load, Wine's desktop can lose a change asked for while it
+  // still carries out the one before, and every later test would find the
+  // screen at the test's size.
   ~DisplayModeChange() {
-    if (m_changed) ChangeDisplaySettingsA(nullptr, 0);
+    if (!m_changed) return;
+    for (int attempt = 0; attempt < 5 && !IsAt(m_original); ++attempt) {
+      Change(m_original);
+      const DWORD start = GetTickCount();
+      while (!IsAt(m_original) && GetTickCount() - start < 3000) Sleep(20);
+    }
   }
 
  private:
+  static bool IsAt(SIZE size) {
+    return GetSystemMetrics(SM_CXSCREEN) == size.cx && GetSystemMetrics(SM_CYSCREEN) == size.cy;
+  }
+  static LONG Change(SIZE size) {
+    DEVMODEA mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmPelsWidth = static_cast<DWORD>(size.cx);
+    mode.dmPelsHeight = static_cast<DWORD>(size.cy);
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    return ChangeDisplaySettingsA(&mode, 0);
+  }
+
   bool m_changed = false;
+  SIZE m_original{};
 };
 
 bool CoversScreen(HWND window, int width, int height) {
@@ -126,7 +144,7 @@ bool CoversScreen(HWND window, int width, int height) {
 bool AllCover(const DeskhostProcess& host, int width, int height) {
   const DWORD start = GetTickCount();
   while (!(CoversScreen(host.progman(), width, height) && CoversScreen(host.listView(), width, height))) {
-    if (GetTickCount() - start > 5000) return false;
+    if (GetTickCount() - start > 10000) return false;
     Sleep(20);
   }
   return true;
