@@ -6,13 +6,6 @@
 
 namespace {
 
-struct LibraryTraits {
-  using Type = HMODULE;
-  static Type Empty() noexcept { return nullptr; }
-  static void Close(Type h) noexcept { FreeLibrary(h); }
-};
-using unique_hmodule = UniqueHandle<LibraryTraits>;
-
 constexpr DWORD kSignature = 0xFEEF04BD;
 
 }  // namespace

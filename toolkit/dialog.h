@@ -24,12 +24,9 @@ class CDialog : public CWnd {
   // Modal: leaves the loop with `result`. Modeless: destroys the window.
   void EndDialog(int result) noexcept;
 
-  UINT TemplateId() const noexcept { return m_templateId; }
-
  protected:
   // The window that owns the dialog (the top-level window of the parent).
   void SetParent(HWND parent) noexcept { m_parent = parent; }
-  HWND Parent() const noexcept { return m_parent; }
 
   // TRUE lets the dialog manager give the focus to the first control.
   virtual BOOL OnInitDialog();

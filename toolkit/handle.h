@@ -109,6 +109,14 @@ struct CursorTraits {
 };
 using unique_hcursor = UniqueHandle<CursorTraits>;
 
+// Modules of LoadLibrary / LoadLibraryEx.
+struct ModuleTraits {
+  using Type = HMODULE;
+  static Type Empty() noexcept { return nullptr; }
+  static void Close(Type h) noexcept { FreeLibrary(h); }
+};
+using unique_hmodule = UniqueHandle<ModuleTraits>;
+
 struct MenuTraits {
   using Type = HMENU;
   static Type Empty() noexcept { return nullptr; }

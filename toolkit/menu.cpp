@@ -7,10 +7,6 @@ bool CMenu::CreatePopupMenu() noexcept {
   return true;
 }
 
-bool CMenu::AppendMenu(UINT flags, UINT_PTR id, LPCSTR item) noexcept {
-  return m_menu && ::AppendMenuA(m_menu.get(), flags, id, item) != FALSE;
-}
-
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, HWND owner) noexcept {
   if (!m_menu) return FALSE;
   return ::TrackPopupMenu(m_menu.get(), flags, x, y, 0, owner, nullptr);

@@ -15,13 +15,10 @@ class CMenu {
   virtual ~CMenu() = default;
 
   HMENU GetSafeHmenu() const noexcept { return m_menu.get(); }
+  // A new popup menu; one held before is destroyed.
   bool CreatePopupMenu() noexcept;
-  // Takes ownership of `menu`; a menu held before is destroyed.
-  void Attach(HMENU menu) noexcept { m_menu.reset(menu); }
-  HMENU Detach() noexcept { return m_menu.release(); }
   void DestroyMenu() noexcept { m_menu.reset(); }
 
-  bool AppendMenu(UINT flags, UINT_PTR id, LPCSTR item) noexcept;
   // TrackPopupMenu with `owner` receiving the commands; its answer.
   BOOL TrackPopupMenu(UINT flags, int x, int y, HWND owner) noexcept;
 

@@ -103,15 +103,6 @@ LRESULT CWnd::Default(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
 bool CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) noexcept {
   HWND child = nullptr;
   switch (message) {
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC:
-      child = reinterpret_cast<HWND>(lParam);
-      break;
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       // A menu's item names a menu, not a window.
@@ -130,7 +121,9 @@ bool CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
       child = reinterpret_cast<HWND>(lParam);
       break;
     default:
-      return false;
+      if (!IsCtlColorMessage(message)) return false;
+      child = reinterpret_cast<HWND>(lParam);
+      break;
   }
   CWnd* object = FromHandlePermanent(child);
   if (object == nullptr || object == this) return false;

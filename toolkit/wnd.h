@@ -6,6 +6,11 @@
 
 #include <windows.h>
 
+// WM_CTLCOLORMSGBOX to WM_CTLCOLORSTATIC: a child asks for its colours.
+constexpr bool IsCtlColorMessage(UINT message) noexcept {
+  return message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC;
+}
+
 class CWnd {
  public:
   CWnd() noexcept = default;

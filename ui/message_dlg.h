@@ -26,7 +26,6 @@ class CMessageDlg : public C3dDialog {
   ~CMessageDlg() override;
 
   int Result() const noexcept { return m_result; }
-  HWND HiddenOwner() const noexcept { return m_hiddenOwner.GetSafeHwnd(); }
 
  protected:
   UINT GetBackgroundBitmapId() const override;

@@ -127,11 +127,6 @@ void CSkinButton::SetTransparent(bool repaint) noexcept {
   if (repaint) Repaint();
 }
 
-void CSkinButton::SetFlat(bool flat, bool repaint) noexcept {
-  m_flat = flat;
-  if (repaint) Repaint();
-}
-
 void CSkinButton::DropSavedBackground() noexcept {
   m_backgroundDc.reset();
   m_background.reset();

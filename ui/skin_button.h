@@ -34,11 +34,6 @@ class CSkinButton : public CWnd {
   void SetIcons(UINT hoverId, UINT normalId = 0) noexcept;
   // Paint the parent's background under the button instead of a face.
   void SetTransparent(bool repaint = true) noexcept;
-  void SetFlat(bool flat, bool repaint = true) noexcept;
-
-  bool IsHovered() const noexcept { return m_hover; }
-  bool IsDefault() const noexcept { return m_isDefault; }
-  HWND ToolTipWindow() const noexcept { return m_toolTip.GetSafeHwnd(); }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

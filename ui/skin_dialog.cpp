@@ -76,27 +76,23 @@ LRESULT C3dDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND:
       if (EraseBackground(reinterpret_cast<HDC>(wParam))) return TRUE;
       break;
-    case WM_CTLCOLORMSGBOX:
-    case WM_CTLCOLOREDIT:
-    case WM_CTLCOLORLISTBOX:
-    case WM_CTLCOLORBTN:
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSCROLLBAR:
-    case WM_CTLCOLORSTATIC: {
-      const LRESULT result = CDialog::WindowProc(message, wParam, lParam);
-      if (GetBackgroundBitmapId() == 0) return result;
-      const auto dc = reinterpret_cast<HDC>(wParam);
-      // Labels and check boxes show the picture behind them; edit fields
-      // and lists keep their solid face to stay readable.
-      if (message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN) {
-        SetBkMode(dc, TRANSPARENT);
-        return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
-      }
-      SetBkMode(dc, OPAQUE);
-      return result;
-    }
     default:
+      if (IsCtlColorMessage(message)) return OnCtlColor(message, wParam, lParam);
       break;
   }
   return CDialog::WindowProc(message, wParam, lParam);
+}
+
+LRESULT C3dDialog::OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CDialog::WindowProc(message, wParam, lParam);
+  if (GetBackgroundBitmapId() == 0) return result;
+  const auto dc = reinterpret_cast<HDC>(wParam);
+  // Labels and check boxes show the picture behind them; edit fields and
+  // lists keep their solid face to stay readable.
+  if (message == WM_CTLCOLORSTATIC || message == WM_CTLCOLORBTN) {
+    SetBkMode(dc, TRANSPARENT);
+    return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
+  }
+  SetBkMode(dc, OPAQUE);
+  return result;
 }

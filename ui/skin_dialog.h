@@ -15,7 +15,6 @@ class C3dDialog : public CDialog {
 
   // 0 turns snapping off.
   void SetSnapDistance(int pixels) noexcept { m_snapDistance = pixels; }
-  int SnapDistance() const noexcept { return m_snapDistance; }
 
   // Where a window at `pos` goes when edges within `distance` of `workArea`
   // stick to it; the size never changes.
@@ -32,6 +31,7 @@ class C3dDialog : public CDialog {
  private:
   void OnWindowPosChanging(WINDOWPOS* pos) noexcept;
   bool EraseBackground(HDC dc) noexcept;
+  LRESULT OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam);
 
   int m_snapDistance = 0;
 };

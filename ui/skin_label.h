@@ -24,9 +24,6 @@ class CSkinLabel : public CWnd {
   CSkinLabel& SetTransparent(bool transparent);
   CSkinLabel& SetText(const char* text);
 
-  const LOGFONTA& LogFont() const noexcept { return m_logFont; }
-  COLORREF TextColor() const noexcept { return m_textColour; }
-
  protected:
   bool OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
 

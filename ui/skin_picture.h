@@ -20,8 +20,6 @@ class CSkinPicture : public CWnd {
   // does not exist (the picture then shows its background colour).
   bool LoadBitmap(UINT id, bool colourKey = false) noexcept;
   bool LoadBitmap(const char* name, bool colourKey = false);
-  bool HasBitmap() const noexcept { return static_cast<bool>(m_bitmap); }
-  SIZE BitmapSize() const noexcept { return {m_info.bmWidth, m_info.bmHeight}; }
 
  protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

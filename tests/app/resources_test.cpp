@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "handle.h"
 #include "resource.h"
 #include "resource_string.h"
 #include "shell_test_util.h"
@@ -15,13 +16,6 @@
 
 namespace {
 
-struct DataFileTraits {
-  using Type = HMODULE;
-  static Type Empty() noexcept { return nullptr; }
-  static void Close(Type h) noexcept { FreeLibrary(h); }
-};
-using unique_module = UniqueHandle<DataFileTraits>;
-
 class ResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -29,7 +23,7 @@ class ResourcesTest : public ::testing::Test {
     m_exe.reset(LoadLibraryExA(KelvaneExePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     ASSERT_TRUE(m_exe) << "cannot read " << KelvaneExePath();
   }
-  unique_module m_exe;
+  unique_hmodule m_exe;
 };
 
 struct StringCase {

@@ -16,20 +16,6 @@
 
 namespace {
 
-struct DataFileTraits {
-  using Type = HMODULE;
-  static Type Empty() noexcept { return nullptr; }
-  static void Close(Type h) noexcept { FreeLibrary(h); }
-};
-using unique_module = UniqueHandle<DataFileTraits>;
-
-struct CursorTraits {
-  using Type = HCURSOR;
-  static Type Empty() noexcept { return nullptr; }
-  static void Close(Type h) noexcept { DestroyCursor(h); }
-};
-using unique_hcursor = UniqueHandle<CursorTraits>;
-
 class ArtworkTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -52,7 +38,7 @@ class ArtworkTest : public ::testing::Test {
     return unique_hbitmap(static_cast<HBITMAP>(LoadImageA(m_exe.get(), name, IMAGE_BITMAP, 0, 0, flags)));
   }
 
-  unique_module m_exe;
+  unique_hmodule m_exe;
 };
 
 struct BitmapCase {

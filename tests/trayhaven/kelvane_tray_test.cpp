@@ -6,7 +6,6 @@
 #include <windows.h>
 
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "kelvane_fixture.h"
 #include "target_process.h"
 #include "trayhaven_test_util.h"
+#include "ui/ui_test_util.h"
 
 namespace {
 
@@ -216,39 +216,10 @@ TEST_F(KelvaneTrayTest, ScreenshotOfTwoHeldWindows) {
   ASSERT_TRUE(TrayIconExists(frame, h + 1));
   // The taskbar draws the new icons in its own time.
   Sleep(1500);
-  const int width = GetSystemMetrics(SM_CXSCREEN);
-  const int height = GetSystemMetrics(SM_CYSCREEN);
-  unique_screen_dc screen(GetDC(nullptr));
-  unique_memory_dc memory(CreateCompatibleDC(screen.get()));
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  void* bits = nullptr;
-  unique_hbitmap bitmap(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  ASSERT_TRUE(bitmap);
-  HGDIOBJ old = SelectObject(memory.get(), bitmap.get());
-  BitBlt(memory.get(), 0, 0, width, height, screen.get(), 0, 0, SRCCOPY);
-  SelectObject(memory.get(), old);
-  GdiFlush();
-  const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
-  BITMAPFILEHEADER file{};
-  file.bfType = 0x4D42;
-  file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-  file.bfSize = file.bfOffBits + stride * static_cast<DWORD>(height);
-  const char* source = std::getenv("KV_SOURCE_DIR");
-  ASSERT_NE(source, nullptr);
-  const std::string dir = std::string(source) + "/build/trayhaven";
-  CreateDirectoryA((std::string(source) + "/build").c_str(), nullptr);
-  CreateDirectoryA(dir.c_str(), nullptr);
-  std::ofstream out(dir + "/tray.bmp", std::ios::binary);
-  out.write(reinterpret_cast<const char*>(&file), sizeof file);
-  out.write(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-  out.write(static_cast<const char*>(bits), stride * static_cast<DWORD>(height));
-  EXPECT_TRUE(out.good());
-  std::printf("screenshot: %s/tray.bmp\n", dir.c_str());
+  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  const std::string shot = ui_test::ArtefactPath("tray.bmp", "trayhaven");
+  EXPECT_TRUE(ui_test::Capture::Of(screen).Save(shot));
+  std::printf("screenshot: %s\n", shot.c_str());
 }
 
 }  // namespace
@@ -269,41 +240,8 @@ POINT FindHit(HWND window, LRESULT hit) {
   return POINT{-1, -1};
 }
 
-// A pointer event at a screen point, with the buttons of `buttons`.
-INPUT PointerAt(POINT at, DWORD buttons) {
-  INPUT input{};
-  input.type = INPUT_MOUSE;
-  input.mi.dx = (at.x * 65536 + 65535) / GetSystemMetrics(SM_CXSCREEN);
-  input.mi.dy = (at.y * 65536 + 65535) / GetSystemMetrics(SM_CYSCREEN);
-  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
-  return input;
-}
-
-// Wine moves the pointer in its own time: a click sent before the move has
-// arrived lands where the pointer was (on a caption, a right click there
-// opens the system menu).
-void MouseTo(POINT at) {
-  INPUT move = PointerAt(at, 0);
-  SendInput(1, &move, sizeof move);
-  WaitUntil(
-      [&] {
-        POINT now{};
-        return GetCursorPos(&now) && now.x == at.x && now.y == at.y;
-      },
-      kPromptMs);
-  Sleep(100);
-}
-
-// Each button event carries the position too: a late pointer event of Wine's
-// own may still move the pointer back in between.
-void ClickAt(POINT at, DWORD down, DWORD up) {
-  MouseTo(at);
-  INPUT clicks[2] = {PointerAt(at, down), PointerAt(at, up)};
-  SendInput(2, clicks, sizeof(INPUT));
-}
-
-void RightClickAt(POINT at) { ClickAt(at, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP); }
-void LeftClickAt(POINT at) { ClickAt(at, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP); }
+using ui_test::LeftClickAt;
+using ui_test::RightClickAt;
 
 // A click on its caption brings it to the top and gives it the keyboard, as
 // a person would; success once it is in front.

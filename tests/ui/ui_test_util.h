@@ -125,13 +125,14 @@ class Capture {
   std::vector<DWORD> m_pixels;
 };
 
-// <KV_SOURCE_DIR>/build/ui/<name>: screenshots kept for a person to look at.
-inline std::string ArtefactPath(const std::string& name) {
+// <KV_SOURCE_DIR>/build/<folder>/<name>: screenshots kept for a person to
+// look at.
+inline std::string ArtefactPath(const std::string& name, const std::string& folder = "ui") {
   const char* source = std::getenv("KV_SOURCE_DIR");
   const std::string root = std::string(source != nullptr ? source : ".") + "/build";
   CreateDirectoryA(root.c_str(), nullptr);
-  CreateDirectoryA((root + "/ui").c_str(), nullptr);
-  return root + "/ui/" + name;
+  CreateDirectoryA((root + "/" + folder).c_str(), nullptr);
+  return root + "/" + folder + "/" + name;
 }
 
 // A pointer event at a screen point, with the buttons of `buttons`.
@@ -144,8 +145,9 @@ inline INPUT PointerAt(POINT at, DWORD buttons) {
   return input;
 }
 
-// Wine moves the pointer in its own time: wait until it is there, or a
-// click lands where the pointer was.
+// Wine moves the pointer in its own time: a click sent before the move has
+// arrived lands where the pointer was (on a caption, a right click there
+// opens the system menu).
 inline void MouseTo(POINT at) {
   INPUT move = PointerAt(at, 0);
   SendInput(1, &move, sizeof move);
@@ -153,7 +155,7 @@ inline void MouseTo(POINT at) {
     POINT now{};
     return GetCursorPos(&now) && now.x == at.x && now.y == at.y;
   });
-  Sleep(50);
+  Sleep(100);
 }
 
 // Each button event carries the position too: a late pointer event of
@@ -163,11 +165,14 @@ inline void MouseButton(POINT at, DWORD flags) {
   SendInput(1, &event, sizeof event);
 }
 
-inline void LeftClickAt(POINT at) {
+inline void ClickAt(POINT at, DWORD down, DWORD up) {
   MouseTo(at);
-  INPUT clicks[2] = {PointerAt(at, MOUSEEVENTF_LEFTDOWN), PointerAt(at, MOUSEEVENTF_LEFTUP)};
+  INPUT clicks[2] = {PointerAt(at, down), PointerAt(at, up)};
   SendInput(2, clicks, sizeof(INPUT));
 }
+
+inline void LeftClickAt(POINT at) { ClickAt(at, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP); }
+inline void RightClickAt(POINT at) { ClickAt(at, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP); }
 
 inline POINT CentreOf(HWND window) {
   RECT rect;

@@ -80,8 +80,14 @@ TEST(MessageDialogLook, BackgroundIsTheStretchedBitmapAndTextsAreColouredOverIt)
   ASSERT_EQ(expected.Count(face), 0);
   EXPECT_EQ(shown.Count(face, title), 0);
   EXPECT_EQ(shown.Count(face, message), 0);
-  // Between the labels and the buttons the background is untouched.
-  (void)buttons;
+  // Between the message and the buttons (the picture is hidden) only the
+  // background.
+  differing = 0;
+  for (int y = message.bottom; y < buttons.top; ++y)
+    for (int x = 0; x < shown.Width(); ++x)
+      if (shown.At(x, y) != expected.At(x, y)) ++differing;
+  EXPECT_GT(buttons.top, message.bottom);
+  EXPECT_EQ(differing, 0);
 }
 
 bool IsBlue(COLORREF c) { return GetBValue(c) > GetRValue(c) + 60; }
